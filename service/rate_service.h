@@ -1,0 +1,78 @@
+// Rate calculation service: the one UART model object, the clock configuration, the rate query
+// with its neighbour searches, the legacy settings algorithm and the start-up algorithm survey.
+//
+// How one Calculate flows:
+//   CVeltraneDlg::OnCalculate (ui/)       reads the three boxes, stores g_crystalHz and
+//                                         g_clockScale, refuses zeros and inexact clocks
+//     -> ConfigureClock                   writes scale and crystal into g_uart
+//     -> QueryBaudRate                    checks the rate against g_maxBaud, then
+//          -> TryBaudRate -> CUart950::FindBestSettings (model/)  per times clock:
+//               CalcPrescaler -> SplitDivisor, then CheckDeviation (one-percent window)
+//          -> GetExactBaudRate            when accepted: the rate the settings produce
+//          -> FindNextHigher/LowerBaudRate when refused: the nearest accepted rates
+//   <- RateQueryResult                    formatted by the dialog into its six result fields
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "model/uart.h"
+
+struct RateQueryResult {
+    uint8_t accepted = 0;
+    uint32_t exactRate = 0;
+    uint32_t nextHigherRate = 0;
+    uint32_t nextLowerRate = 0;
+    uint16_t divisor = 0;
+    uint8_t timesClock = 0;
+    uint8_t prescaler = 0;
+
+    bool operator==(const RateQueryResult&) const = default;
+};
+
+extern CUart950* g_uart;
+extern uint32_t g_crystalHz;
+extern int32_t g_clockScale;
+extern uint32_t g_maxBaud;
+
+bool CreateUart();
+void DestroyUart();
+void ConfigureClock(int32_t clockScale, uint32_t crystalHz);
+
+// The clock of the module variables: the model's rule applied to g_crystalHz and g_clockScale.
+uint32_t GetModuleClock();
+
+uint8_t TryBaudRate(uint32_t rate, uint16_t& divisor, uint8_t& timesClock, uint8_t& prescaler,
+                    uint8_t useNewAlgorithm);
+uint32_t GetExactBaudRate(uint32_t rate, uint16_t& divisor, uint8_t& timesClock,
+                          uint8_t& prescaler);
+uint32_t FindNextHigherBaudRate(uint32_t rate, uint16_t& divisor, uint8_t& timesClock,
+                                uint8_t& prescaler);
+uint32_t FindNextLowerBaudRate(uint32_t rate, uint16_t& divisor, uint8_t& timesClock,
+                               uint8_t& prescaler);
+void QueryBaudRate(uint32_t desiredRate, RateQueryResult& result);
+
+// The older algorithm: one times clock derived from clock / rate, no ranking. Works on the
+// module clock, never on the model object.
+uint8_t LegacyFindSettings(uint32_t rate, uint16_t& divisor, uint8_t& timesClock,
+                           uint8_t& prescaler);
+bool LegacyCheckDeviation(uint32_t rate, uint16_t divisor, uint8_t timesClock, uint8_t prescaler);
+uint16_t LegacySplitDivisor(uint32_t value, uint8_t& prescaler);
+
+// Statistics of one survey run.
+struct AlgorithmStats {
+    uint32_t possibleRates = 0;
+    uint32_t averageTcr = 0;
+    uint32_t attemptedRates = 0;
+    std::array<uint32_t, 16> tcrCounts{};
+};
+
+// One survey run at 18 MHz over the rates below a quarter of the clock; adds to the counters and
+// turns the times-clock sum in averageTcr into the average at the end.
+void SurveyAlgorithm(uint32_t& possibleRates, uint32_t& averageTcr, uint32_t& attemptedRates,
+                     std::array<uint32_t, 16>& tcrCounts, uint8_t useNewAlgorithm);
+// The report of a legacy and a current run, as the start-up report box shows it.
+std::string FormatSurveyReport(const AlgorithmStats& legacy, const AlgorithmStats& current);
+// Both runs, legacy first, into zeroed statistics, and their report.
+std::string RunSurveyReport();
