@@ -4,9 +4,9 @@
 
 namespace {
 
-constexpr uint32_t kMaxExactClock = 536870911;       // largest C with C x 8 < 2^32
-constexpr uint32_t kMaxExactProduced = 42949672;     // largest p with 100 x p < 2^32
-constexpr uint32_t kMaxExactDesired = 42524428;      // largest b with 101 x b < 2^32
+constexpr uint32_t kMaxExactClock = 536870911;    // largest C with C x 8 < 2^32
+constexpr uint32_t kMaxExactProduced = 42949672;  // largest p with 100 x p < 2^32
+constexpr uint32_t kMaxExactDesired = 42524428;   // largest b with 101 x b < 2^32
 
 }  // namespace
 

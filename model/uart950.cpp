@@ -47,7 +47,9 @@ bool CUart950::IsBaudRateSupported(uint32_t rate) {
     return FindBestSettings(rate, divisor, timesClock, prescaler);
 }
 
-uint32_t CUart950::DivisorToBaudRate(uint16_t /*divisor*/) { return 0; }
+uint32_t CUart950::DivisorToBaudRate(uint16_t /*divisor*/) {
+    return 0;
+}
 
 bool CUart950::PulseFlagBit7() {
     m_modeFlags = static_cast<uint8_t>(m_modeFlags | 0x80u);
@@ -59,7 +61,9 @@ void CUart950::SelectFlagBit4() {
     m_modeFlags = static_cast<uint8_t>((m_modeFlags & ~0x08u) | 0x10u);
 }
 
-void CUart950::ClearFlagBits3And4() { m_modeFlags = static_cast<uint8_t>(m_modeFlags & 0xE7u); }
+void CUart950::ClearFlagBits3And4() {
+    m_modeFlags = static_cast<uint8_t>(m_modeFlags & 0xE7u);
+}
 
 bool CUart950::FindBestSettings(uint32_t rate, uint16_t& divisor, uint8_t& timesClock,
                                 uint8_t& prescaler) {
@@ -99,8 +103,8 @@ bool CUart950::FindBestSettings(uint32_t rate, uint16_t& divisor, uint8_t& times
     return best != kNoDeviation;
 }
 
-bool CUart950::CalcPrescaler(uint32_t clock, uint32_t rate, uint8_t timesClock,
-                             uint16_t& divisor, uint8_t& prescaler) {
+bool CUart950::CalcPrescaler(uint32_t clock, uint32_t rate, uint8_t timesClock, uint16_t& divisor,
+                             uint8_t& prescaler) {
     const uint32_t denominator = rate * timesClock;  // low 32 bits
     if (denominator == 0) {
         return false;
@@ -136,8 +140,8 @@ bool CUart950::CheckDeviation(uint32_t rate, uint16_t divisor, uint8_t timesCloc
     }
     // Ratio in thousandths of a percent. Above 10000 the rate is cut to whole thousands first,
     // which overstates the ratio; the deviation is only used for ranking.
-    const uint32_t ratio = rate <= 10000 ? (produced * 100000u) / rate
-                                         : (produced * 100u) / (rate / 1000u);
+    const uint32_t ratio =
+        rate <= 10000 ? (produced * 100000u) / rate : (produced * 100u) / (rate / 1000u);
     deviation = ratio;
     if (!IsInOnePercentWindow(produced, rate)) {
         return false;

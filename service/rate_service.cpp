@@ -22,7 +22,9 @@ void ConfigureClock(int32_t clockScale, uint32_t crystalHz) {
     g_uart->m_crystalHz = crystalHz;
 }
 
-uint32_t GetModuleClock() { return ScaleClock(g_crystalHz, g_clockScale); }
+uint32_t GetModuleClock() {
+    return ScaleClock(g_crystalHz, g_clockScale);
+}
 
 uint8_t TryBaudRate(uint32_t rate, uint16_t& divisor, uint8_t& timesClock, uint8_t& prescaler,
                     uint8_t useNewAlgorithm) {

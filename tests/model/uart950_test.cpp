@@ -1,8 +1,8 @@
 // The 950 settings search, its deviation test and the divisor split.
 #include <gtest/gtest.h>
 
-#include "tests/case_name.h"
 #include "model/uart.h"
+#include "tests/case_name.h"
 
 namespace {
 
@@ -50,6 +50,7 @@ constexpr uint16_t kKeptDivisor = 0xBEEF;
 constexpr uint8_t kKeptTimesClock = 0xEE;
 constexpr uint8_t kKeptPrescaler = 0xDD;
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Clocks, FindBestSettingsTest,
     testing::Values(
@@ -79,6 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
         SearchCase{"HugeRateWrapsFourFold", 18000000, 0x40000001u, false, kKeptDivisor,
                    kKeptTimesClock, kKeptPrescaler, 0}),
     CaseName());
+// clang-format on
 
 struct DeviationCase {
     const char* name;
@@ -104,6 +106,7 @@ TEST_P(CheckDeviationTest, VerdictAndDeviation) {
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Triples, CheckDeviationTest,
     testing::Values(
@@ -117,6 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
         DeviationCase{"ZeroTimesClock", 18000000, 9600, 14, 0, 67, false, 0xCAFE},
         DeviationCase{"ZeroPrescaler", 18000000, 9600, 14, 16, 0, false, 0xCAFE}),
     CaseName());
+// clang-format on
 
 struct SplitCase {
     const char* name;
@@ -134,6 +138,7 @@ TEST_P(SplitDivisorTest, Factorisation) {
     EXPECT_EQ(prescaler, c.prescaler);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Values, SplitDivisorTest,
     testing::Values(SplitCase{"V256", 256, 2, 128}, SplitCase{"V300", 300, 2, 150},
@@ -150,6 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{"LargeDivisorCutTo16Bits", 16711425, 65521, 17},
                     SplitCase{"HighestValue", 0xFFFFFFFFu, 0x0101, 255}),
     CaseName());
+// clang-format on
 
 TEST(CalcPrescalerTest, SmallCombinedValuesAndRefusal) {
     CUart950 uart;

@@ -3,8 +3,8 @@
 
 #include <climits>
 
-#include "tests/case_name.h"
 #include "model/uart.h"
+#include "tests/case_name.h"
 
 namespace {
 
@@ -33,6 +33,7 @@ TEST_P(CalcDivisorTest, DivisorAndVerdict) {
     EXPECT_EQ(divisor, c.divisor);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Rates, CalcDivisorTest,
     testing::Values(CalcDivisorCase{"Pc9600", 1843200, 9600, true, 12},
@@ -46,6 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CalcDivisorCase{"Clock18M19200JustOverWindow", 18000000, 19200, false, 58},
                     CalcDivisorCase{"RateZeroLeavesOutput", 1843200, 0, false, 0xBEEF}),
     CaseName());
+// clang-format on
 
 TEST(UartWindowTest, InclusiveBoundsAroundDivisor12) {
     CUart uart = UartAt(1843200);
@@ -147,6 +149,7 @@ TEST_P(ExactDomainTest, Verdict) {
     EXPECT_EQ(IsClockInExactDomain(c.crystalHz, c.clockScale, c.maxBaud), c.inside);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Configurations, ExactDomainTest,
     testing::Values(DomainCase{"Preset18M", 72000000, 1, 18000000, true},
@@ -162,5 +165,6 @@ INSTANTIATE_TEST_SUITE_P(
                     DomainCase{"HighestClockLowBound", 171798688, 1, 42524428, true},
                     DomainCase{"HighestClockHighBound", 171798688, 1, 42524429, false}),
     CaseName());
+// clang-format on
 
 }  // namespace

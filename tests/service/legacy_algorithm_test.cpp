@@ -32,6 +32,7 @@ TEST_P(LegacyFindSettingsTest, TripleAndVerdict) {
     EXPECT_EQ(prescaler, c.prescaler);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Rates, LegacyFindSettingsTest,
     testing::Values(
@@ -53,6 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         LegacyCase{"RateAboveClock", 20000000, 0, kKeptDivisor, kKeptTimesClock,
                    kKeptPrescaler}),
     CaseName());
+// clang-format on
 
 TEST_F(ServiceTest, LegacyCheckDeviationWindow) {
     Configure(18000000, 1, 0);

@@ -35,6 +35,7 @@ TEST_P(QueryBaudRateTest, Result) {
 }
 
 // Fields: accepted, exact, next higher, next lower, divisor, times clock, prescaler.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Configurations, QueryBaudRateTest,
     testing::Values(
@@ -67,6 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
         QueryCase{"BoundZeroRateZero", 72000000, 1, 0, 0, {0, 0, 0, 0, 0, 0, 0}},
         QueryCase{"BoundZeroAnyRate", 72000000, 1, 0, 115200, {0, 0, 0, 0, 0, 0, 0}}),
     CaseName());
+// clang-format on
 
 TEST_F(ServiceTest, NeighbourSearchesStopAtTheirEnds) {
     Configure(72000000, 1, 18000000);

@@ -1,0 +1,6 @@
+// The application icon IDR_MAINFRAME: a 32 x 32 and a 16 x 16 image.
+#pragma once
+
+#include <QIcon>
+
+QIcon LoadAppIcon();

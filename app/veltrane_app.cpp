@@ -1,0 +1,13 @@
+#include "app/veltrane_app.h"
+
+#include "ui/veltrane_dlg.h"
+
+CVeltraneApp::CVeltraneApp(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool CVeltraneApp::InitInstance() {
+    CVeltraneDlg dlg;
+    m_pMainWnd = &dlg;
+    dlg.DoModal();  // every way of closing it ends the program alike
+    m_pMainWnd = nullptr;
+    return false;
+}

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Renders the calculator window as it stands after start-up to docs/calculator.png.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/bootstrap.sh
+cmake --preset release >/dev/null
+cmake --build --preset release --target render_window
+QT_QPA_PLATFORM=offscreen build/release/tests/ui/render_window "${1:-docs/calculator.png}"

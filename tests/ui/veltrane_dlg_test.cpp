@@ -1,0 +1,356 @@
+// The calculator window with real widgets and real message boxes.
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+#include "app/about_dlg.h"
+#include "resources/resource_ids.h"
+#include "service/rate_service.h"
+#include "tests/ui/message_box_catcher.h"
+#include "ui/dialog_builder.h"
+#include "ui/veltrane_dlg.h"
+
+namespace {
+
+const QString kDesiredInvalid = QStringLiteral("The value for the desired baudrate is invalid");
+const QString kCrystalInvalid = QStringLiteral("The value for the crystal frequency is invalid");
+const QString kScaleInvalid = QStringLiteral("The value for the baudrate divisor is invalid");
+const QString kClockOutOfRange = QStringLiteral("The resulting clock frequency is out of range");
+
+constexpr std::array kResultIds = {IDC_EXACT_BAUD, IDC_DIVISOR,     IDC_TIMES_CLOCK,
+                                   IDC_PRESCALER,  IDC_NEXT_HIGHER, IDC_NEXT_LOWER};
+
+// Exact, Divisor, Times Clock, Prescaler, Next Higher, Next Lower.
+QStringList Results(const CVeltraneDlg& dlg) {
+    QStringList texts;
+    for (const int id : kResultIds) {
+        texts << GetDlgItemText(dlg, id);
+    }
+    return texts;
+}
+
+QStringList Empty() {
+    return QStringList(kResultIds.size(), QString());
+}
+
+// Runs the dialog's About command and reports the About box it showed, closed with key.
+struct AboutRun {
+    bool shown = false;
+    QString caption;
+    bool modalOverOwner = false;
+    bool centredOverOwner = false;
+    bool closed = false;
+};
+
+AboutRun RunAbout(CVeltraneDlg& dlg, uint32_t command, Qt::Key key) {
+    AboutRun run;
+    QTimer::singleShot(0, &dlg, [&run, &dlg, key] {
+        auto* about = qobject_cast<CAboutDlg*>(QApplication::activeModalWidget());
+        if (about == nullptr) {
+            return;
+        }
+        run.shown = true;
+        run.caption = about->windowTitle();
+        run.modalOverOwner = about->isModal() && about->parentWidget() == &dlg;
+        const QPoint offset = about->geometry().center() - dlg.geometry().center();
+        run.centredOverOwner = offset.manhattanLength() <= 2;
+        QTest::keyClick(about, key);
+        run.closed = !about->isVisible();
+        if (!run.closed) {
+            about->reject();
+        }
+    });
+    dlg.OnSysCommand(command, 0);
+    return run;
+}
+
+}  // namespace
+
+class VeltraneDlgTest : public QObject {
+    Q_OBJECT
+
+private:
+    // The window after the start-up preset, without the survey.
+    static std::unique_ptr<CVeltraneDlg> NewCalculator() {
+        auto dlg = std::make_unique<CVeltraneDlg>();
+        dlg->OnPreset18MBaud();
+        return dlg;
+    }
+
+    static void Fill(CVeltraneDlg& dlg, const QString& crystal, const QString& scale,
+                     const QString& desired) {
+        SetDlgItemText(dlg, IDC_CRYSTAL_FREQ, crystal);
+        SetDlgItemText(dlg, IDC_CLOCK_SCALE, scale);
+        SetDlgItemText(dlg, IDC_DESIRED_BAUD, desired);
+    }
+
+private slots:
+    void initTestCase() { QApplication::setApplicationName(QStringLiteral("veltrane")); }
+
+    void startUpShowsReportThenStartPicture() {
+        CVeltraneDlg dlg;
+        MessageBoxCatcher catcher;
+        QVERIFY(dlg.OnInitDialog());
+        QCOMPARE(catcher.Caught().size(), 1);
+        const CaughtMessageBox& report = catcher.Caught().front();
+        QCOMPARE(report.caption, QStringLiteral("veltrane"));
+        QCOMPARE(report.icon, QMessageBox::Warning);
+        QCOMPARE(report.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+        QCOMPARE(report.text, QString::fromStdString(RunSurveyReport()));
+        QVERIFY(report.text.startsWith(
+            QStringLiteral("NumbersOfAttemptedBaudrates = 4500000\nNumberOfPossibleBaudrates = "
+                           "693409\nAverageTCR = 11\n")));
+        QVERIFY(!dlg.isVisible());  // the window comes only after the report
+
+        QCOMPARE(GetDlgItemText(dlg, IDC_CRYSTAL_FREQ), QStringLiteral("72000000"));
+        QCOMPARE(GetDlgItemText(dlg, IDC_CLOCK_SCALE), QStringLiteral("1"));
+        QCOMPARE(GetDlgItemText(dlg, IDC_DESIRED_BAUD), QStringLiteral("18000000"));
+        QCOMPARE(Results(dlg), (QStringList{"18000000", "0001", "04", "08", "N/A", "N/A"}));
+        QCOMPARE(g_maxBaud, 18000000u);
+        QVERIFY(!dlg.windowIcon().isNull());
+
+        const QList<QAction*> items = dlg.GetSystemMenu()->actions();
+        QCOMPARE(items.size(), 3);
+        QCOMPARE(items[0]->text(), QStringLiteral("&Close"));
+        QVERIFY(items[1]->isSeparator());
+        QCOMPARE(items[2]->text(), QStringLiteral("&About Veltrane..."));
+    }
+
+    // clang-format off
+    void calculate_data() {
+        QTest::addColumn<QString>("crystal");
+        QTest::addColumn<QString>("scale");
+        QTest::addColumn<QString>("desired");
+        QTest::addColumn<QStringList>("results");
+        QTest::newRow("accepted lowercase hex") << "72000000" << "1" << "115200" << QStringList{"115200", "0002", "0a", "fa", "N/A", "N/A"};
+        QTest::newRow("exact rate differs inside window") << "72000000" << "1" << "17900000" << QStringList{"18000000", "0001", "04", "08", "N/A", "N/A"};
+        QTest::newRow("refused shows neighbours") << "72000000" << "1" << "17000000" << QStringList{"N/A", "N/A", "N/A", "N/A", "17821783", "16000000"};
+        QTest::newRow("above bound") << "72000000" << "1" << "20000000" << QStringList{"N/A", "N/A", "N/A", "N/A", "N/A", "18000000"};
+        QTest::newRow("minus one is above bound") << "72000000" << "1" << "-1" << QStringList{"N/A", "N/A", "N/A", "N/A", "N/A", "18000000"};
+        QTest::newRow("negative scale divides") << "1843200" << "-2" << "115200" << QStringList{"115200", "0001", "08", "08", "N/A", "N/A"};
+        QTest::newRow("blank and word around rate") << "72000000" << "1" << " 115200 baud" << QStringList{"115200", "0002", "0a", "fa", "N/A", "N/A"};
+        QTest::newRow("bound above quarter of a slow crystal") << "1843200" << "1" << "460801" << QStringList{"N/A", "N/A", "N/A", "N/A", "N/A", "460800"};
+    }
+    // clang-format on
+
+    void calculate() {
+        QFETCH(QString, crystal);
+        QFETCH(QString, scale);
+        QFETCH(QString, desired);
+        QFETCH(QStringList, results);
+        auto dlg = NewCalculator();
+        MessageBoxCatcher catcher;
+        Fill(*dlg, crystal, scale, desired);
+        dlg->OnCalculate();
+        QVERIFY(catcher.Caught().isEmpty());
+        QCOMPARE(Results(*dlg), results);
+    }
+
+    // clang-format off
+    void refusedInput_data() {
+        QTest::addColumn<QString>("crystal");
+        QTest::addColumn<QString>("scale");
+        QTest::addColumn<QString>("desired");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty desired") << "72000000" << "1" << "" << kDesiredInvalid;
+        QTest::newRow("abc") << "72000000" << "1" << "abc" << kDesiredInvalid;
+        QTest::newRow("plus zero") << "72000000" << "1" << "+0" << kDesiredInvalid;
+        QTest::newRow("minus zero") << "72000000" << "1" << "-0" << kDesiredInvalid;
+        QTest::newRow("blanks then zero") << "72000000" << "1" << "   0" << kDesiredInvalid;
+        QTest::newRow("minus blank five") << "72000000" << "1" << "- 5" << kDesiredInvalid;
+        QTest::newRow("leading plus minus") << "72000000" << "1" << "+-5" << kDesiredInvalid;
+        QTest::newRow("overflow refused, not wrapped to 1") << "72000000" << "1" << "4294967297" << kDesiredInvalid;
+        QTest::newRow("all zero: desired first") << "0" << "0" << "0" << kDesiredInvalid;
+        QTest::newRow("crystal before scale") << "0" << "0" << "9600" << kCrystalInvalid;
+        QTest::newRow("crystal overflow") << "99999999999" << "1" << "9600" << kCrystalInvalid;
+        QTest::newRow("scale") << "72000000" << "x" << "9600" << kScaleInvalid;
+        QTest::newRow("scale overflow") << "72000000" << "-2147483649" << "9600" << kScaleInvalid;
+        QTest::newRow("clock product wraps") << "72000000" << "60" << "9600" << kClockOutOfRange;
+        QTest::newRow("negative crystal is a huge one") << "-1" << "1" << "9600" << kClockOutOfRange;
+        QTest::newRow("megabyte of digits") << "72000000" << "1" << QString(1 << 20, QLatin1Char('7')) << kDesiredInvalid;
+        QTest::newRow("megabyte of junk") << "72000000" << "1" << QString(1 << 20, QLatin1Char('#')) << kDesiredInvalid;
+    }
+    // clang-format on
+
+    void refusedInput() {
+        QFETCH(QString, crystal);
+        QFETCH(QString, scale);
+        QFETCH(QString, desired);
+        QFETCH(QString, message);
+        auto dlg = NewCalculator();
+        MessageBoxCatcher catcher;
+        Fill(*dlg, crystal, scale, desired);
+        dlg->OnCalculate();
+        QCOMPARE(catcher.Caught().size(), 1);
+        const CaughtMessageBox& box = catcher.Caught().front();
+        QCOMPARE(box.text, message);
+        QCOMPARE(box.caption, QStringLiteral("veltrane"));
+        QCOMPARE(box.icon, QMessageBox::Warning);
+        QCOMPARE(box.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+        QCOMPARE(Results(*dlg), Empty());
+        QCOMPARE(GetDlgItemText(*dlg, IDC_DESIRED_BAUD), desired);  // the input stays
+    }
+
+    void refusalKeepsPreviousClock() {
+        auto dlg = NewCalculator();
+        MessageBoxCatcher catcher;
+        Fill(*dlg, "1843200", "-2", "115200");
+        dlg->OnCalculate();
+        Fill(*dlg, "72000000", "0", "115200");
+        dlg->OnCalculate();
+        QCOMPARE(g_uart->GetEffectiveClock(), 921600u);
+    }
+
+    void presetsChangeOnlyTheirBoxesAndBound() {
+        auto dlg = NewCalculator();
+        MessageBoxCatcher catcher;
+        Fill(*dlg, "72000000", "1", "115200");
+        dlg->OnCalculate();
+        const QStringList before = Results(*dlg);
+
+        QTest::mouseClick(qobject_cast<QPushButton*>(GetDlgItem(*dlg, IDC_PRESET_15M)),
+                          Qt::LeftButton);
+        QCOMPARE(GetDlgItemText(*dlg, IDC_CRYSTAL_FREQ), QStringLiteral("60000000"));
+        QCOMPARE(GetDlgItemText(*dlg, IDC_CLOCK_SCALE), QStringLiteral("1"));
+        QCOMPARE(GetDlgItemText(*dlg, IDC_DESIRED_BAUD), QStringLiteral("115200"));
+        QCOMPARE(g_maxBaud, 15000000u);
+        QCOMPARE(Results(*dlg), before);
+
+        SetDlgItemText(*dlg, IDC_DESIRED_BAUD, QStringLiteral("18000000"));
+        dlg->OnCalculate();
+        QCOMPARE(Results(*dlg), (QStringList{"N/A", "N/A", "N/A", "N/A", "N/A", "15000000"}));
+
+        QTest::mouseClick(qobject_cast<QPushButton*>(GetDlgItem(*dlg, IDC_PRESET_18M)),
+                          Qt::LeftButton);
+        QCOMPARE(GetDlgItemText(*dlg, IDC_CRYSTAL_FREQ), QStringLiteral("72000000"));
+        QCOMPARE(g_maxBaud, 18000000u);
+    }
+
+    void controlsAreAsTheTemplateSays() {
+        auto dlg = NewCalculator();
+        for (const int id : kResultIds) {
+            auto* field = qobject_cast<QLabel*>(GetDlgItem(*dlg, id));
+            QVERIFY(field != nullptr);
+            QCOMPARE(field->focusPolicy(), Qt::NoFocus);
+            QVERIFY(field->alignment() & Qt::AlignRight);
+            QCOMPARE(field->frameShadow(), QFrame::Sunken);
+        }
+        for (const int id : {IDC_CRYSTAL_FREQ, IDC_CLOCK_SCALE, IDC_DESIRED_BAUD}) {
+            auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(*dlg, id));
+            QVERIFY(edit != nullptr);
+            QVERIFY(edit->alignment() & Qt::AlignRight);
+            QVERIFY(edit->validator() == nullptr);
+        }
+        const QList<std::pair<int, QString>> buttons = {{IDCANCEL, "&Close"},
+                                                        {IDC_PRESET_15M, "1&5MBaud"},
+                                                        {IDC_PRESET_18M, "1&8MBaud"},
+                                                        {IDC_CALCULATE, "C&alculate"}};
+        for (const auto& [id, text] : buttons) {
+            QCOMPARE(GetDlgItemText(*dlg, id), text);
+        }
+        QVERIFY(qobject_cast<QPushButton*>(GetDlgItem(*dlg, IDCANCEL))->isDefault());
+        QCOMPARE(dlg->windowTitle(), QStringLiteral("Veltrane Application"));
+    }
+
+    void focusStartsOnCloseAndTabsInTemplateOrder() {
+        auto dlg = NewCalculator();
+        dlg->show();
+        GetDlgItem(*dlg, IDCANCEL)->setFocus();
+        QVERIFY(QTest::qWaitForWindowActive(dlg.get()));
+        const QList<int> order = {IDC_PRESET_15M,   IDC_PRESET_18M,  IDC_CALCULATE,
+                                  IDC_CRYSTAL_FREQ, IDC_CLOCK_SCALE, IDC_DESIRED_BAUD,
+                                  IDCANCEL};
+        QCOMPARE(QApplication::focusWidget(), GetDlgItem(*dlg, IDCANCEL));
+        for (const int id : order) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), GetDlgItem(*dlg, id));
+        }
+    }
+
+    void enterInEditBoxCloses() {
+        auto dlg = NewCalculator();
+        dlg->show();
+        QVERIFY(QTest::qWaitForWindowActive(dlg.get()));
+        QWidget* edit = GetDlgItem(*dlg, IDC_DESIRED_BAUD);
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Return);
+        QVERIFY(!dlg->isVisible());
+        QCOMPARE(dlg->result(), int{QDialog::Rejected});
+    }
+
+    void enterOnFocusedCalculateCalculatesAgain() {
+        auto dlg = NewCalculator();
+        MessageBoxCatcher catcher;
+        Fill(*dlg, "72000000", "1", "115200");
+        dlg->show();
+        QVERIFY(QTest::qWaitForWindowActive(dlg.get()));
+        auto* calculate = qobject_cast<QPushButton*>(GetDlgItem(*dlg, IDC_CALCULATE));
+        QTest::mouseClick(calculate, Qt::LeftButton);
+        calculate->setFocus();
+        QCOMPARE(Results(*dlg).front(), QStringLiteral("115200"));
+        SetDlgItemText(*dlg, IDC_DESIRED_BAUD, QStringLiteral("921600"));
+        QTest::keyClick(calculate, Qt::Key_Return);
+        QVERIFY(dlg->isVisible());
+        QCOMPARE(Results(*dlg), (QStringList{"921600", "0001", "05", "7d", "N/A", "N/A"}));
+    }
+
+    void escapeCloses() {
+        auto dlg = NewCalculator();
+        dlg->show();
+        QVERIFY(QTest::qWaitForWindowActive(dlg.get()));
+        QTest::keyClick(dlg.get(), Qt::Key_Escape);
+        QVERIFY(!dlg->isVisible());
+    }
+
+    // clang-format off
+    void systemCommands_data() {
+        QTest::addColumn<uint>("command");
+        QTest::addColumn<int>("key");
+        QTest::newRow("about, closed by Enter") << uint{IDM_ABOUTBOX} << int{Qt::Key_Return};
+        QTest::newRow("low bits masked, closed by Escape") << 0x001Fu << int{Qt::Key_Escape};
+    }
+    // clang-format on
+
+    void systemCommands() {
+        QFETCH(uint, command);
+        QFETCH(int, key);
+        auto dlg = NewCalculator();
+        dlg->show();
+        const AboutRun run = RunAbout(*dlg, command, static_cast<Qt::Key>(key));
+        QVERIFY(run.shown);
+        QCOMPARE(run.caption, QStringLiteral("About Veltrane"));
+        QVERIFY(run.modalOverOwner);
+        QVERIFY(run.centredOverOwner);
+        QVERIFY(run.closed);
+        QVERIFY(dlg->isVisible());
+    }
+
+    void standardSystemCommands() {
+        auto dlg = NewCalculator();
+        dlg->show();
+        const AboutRun move = RunAbout(*dlg, 0xF010, Qt::Key_Escape);  // move: the WM's own
+        QVERIFY(!move.shown);
+        QVERIFY(dlg->isVisible());
+        dlg->OnSysCommand(SC_CLOSE, 0);
+        QVERIFY(!dlg->isVisible());
+    }
+
+    void dialogUnitsFollowTheFont() {
+        const DialogBaseUnits units{6, 13};
+        QCOMPARE(MapDialogRect(units, 174, 164, 50, 14), QRect(261, 267, 75, 23));
+        QCOMPARE(MapDialogRect(units, 0, 0, 232, 183), QRect(0, 0, 348, 297));
+
+        auto dlg = NewCalculator();
+        const DialogBaseUnits actual = GetDialogBaseUnits(dlg->font());
+        QVERIFY(actual.x > 0 && actual.y > 0);
+        QCOMPARE(dlg->size(), MapDialogRect(actual, 0, 0, 232, 183).size());
+        QCOMPARE(GetDlgItem(*dlg, IDCANCEL)->geometry(), MapDialogRect(actual, 174, 164, 50, 14));
+    }
+};
+
+QTEST_MAIN(VeltraneDlgTest)
+#include "veltrane_dlg_test.moc"

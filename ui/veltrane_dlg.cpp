@@ -1,0 +1,183 @@
+#include "ui/veltrane_dlg.h"
+
+#include <QAbstractButton>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QShortcut>
+
+#include "app/about_dlg.h"
+#include "app/app_icon.h"
+#include "resources/resource_ids.h"
+#include "service/rate_service.h"
+#include "ui/dialog_builder.h"
+#include "ui/number_reading.h"
+
+namespace {
+
+constexpr char kNotAvailable[] = "N/A";
+
+QString Decimal(uint32_t value) {
+    return QString::number(value);
+}
+QString Hex(uint32_t value, int digits) {
+    return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0'));
+}
+
+// The box's number, or 0 when it is out of range: the caller refuses both alike.
+int32_t ReadBox(const QWidget& dialog, int id) {
+    return ReadDialogNumber(GetDlgItemText(dialog, id).toStdString()).value_or(0);
+}
+
+}  // namespace
+
+CVeltraneDlg::CVeltraneDlg(QWidget* parent) : QDialog(parent), m_hIcon(LoadAppIcon()) {
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    BuildDialog(*this, GetDialogTemplate(IDD_CALCULATOR_DIALOG), m_hIcon);
+    CreateUart();  // the window works on without a model only as far as nothing is queried
+
+    connect(qobject_cast<QAbstractButton*>(GetDlgItem(*this, IDCANCEL)), &QAbstractButton::clicked,
+            this, &QDialog::reject);
+    connect(qobject_cast<QAbstractButton*>(GetDlgItem(*this, IDC_CALCULATE)),
+            &QAbstractButton::clicked, this, &CVeltraneDlg::OnCalculate);
+    connect(qobject_cast<QAbstractButton*>(GetDlgItem(*this, IDC_PRESET_15M)),
+            &QAbstractButton::clicked, this, &CVeltraneDlg::OnPreset15MBaud);
+    connect(qobject_cast<QAbstractButton*>(GetDlgItem(*this, IDC_PRESET_18M)),
+            &QAbstractButton::clicked, this, &CVeltraneDlg::OnPreset18MBaud);
+
+    auto* menuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this,
+            [this] { ShowSystemMenu(mapToGlobal(QPoint(0, 0))); });
+}
+
+CVeltraneDlg::~CVeltraneDlg() {
+    DestroyUart();
+}
+
+int CVeltraneDlg::DoModal() {
+    OnInitDialog();
+    // The first tab stop, Close, gets the focus; the window is centred on its screen.
+    GetDlgItem(*this, IDCANCEL)->setFocus();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(0, 0), size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    return exec();
+}
+
+bool CVeltraneDlg::OnInitDialog() {
+    AppendAboutEntry();
+    setWindowIcon(m_hIcon);  // one icon for the big and the small size
+    OnPreset18MBaud();
+    SetDlgItemText(*this, IDC_DESIRED_BAUD, QStringLiteral("18000000"));
+    OnCalculate();
+
+    AlgorithmStats legacy;
+    AlgorithmStats current;
+    SurveyAlgorithm(legacy.possibleRates, legacy.averageTcr, legacy.attemptedRates,
+                    legacy.tcrCounts, 0);
+    SurveyAlgorithm(current.possibleRates, current.averageTcr, current.attemptedRates,
+                    current.tcrCounts, 1);
+    AfxMessageBox(this, QString::fromStdString(FormatSurveyReport(legacy, current)));
+    return true;
+}
+
+void CVeltraneDlg::SurveyAlgorithm(uint32_t& possibleRates, uint32_t& averageTcr,
+                                   uint32_t& attemptedRates, std::array<uint32_t, 16>& tcrCounts,
+                                   uint8_t useNewAlgorithm) {
+    ::SurveyAlgorithm(possibleRates, averageTcr, attemptedRates, tcrCounts, useNewAlgorithm);
+}
+
+void CVeltraneDlg::OnCalculate() {
+    for (const int id : {IDC_EXACT_BAUD, IDC_NEXT_LOWER, IDC_NEXT_HIGHER, IDC_DIVISOR,
+                         IDC_TIMES_CLOCK, IDC_PRESCALER}) {
+        SetDlgItemText(*this, id, QString());
+    }
+
+    const int32_t desired = ReadBox(*this, IDC_DESIRED_BAUD);
+    if (desired == 0) {
+        AfxMessageBox(this, QStringLiteral("The value for the desired baudrate is invalid"));
+        return;
+    }
+    // The box's bits are the crystal frequency: a negative entry is a large unsigned one.
+    g_crystalHz = static_cast<uint32_t>(ReadBox(*this, IDC_CRYSTAL_FREQ));
+    if (g_crystalHz == 0) {
+        AfxMessageBox(this, QStringLiteral("The value for the crystal frequency is invalid"));
+        return;
+    }
+    g_clockScale = ReadBox(*this, IDC_CLOCK_SCALE);
+    if (g_clockScale == 0) {
+        AfxMessageBox(this, QStringLiteral("The value for the baudrate divisor is invalid"));
+        return;
+    }
+    if (!IsClockInExactDomain(g_crystalHz, g_clockScale, g_maxBaud)) {
+        AfxMessageBox(this, QStringLiteral("The resulting clock frequency is out of range"));
+        return;
+    }
+    ConfigureClock(g_clockScale, g_crystalHz);
+
+    RateQueryResult result;
+    QueryBaudRate(static_cast<uint32_t>(desired), result);  // the same 32 bits, read unsigned
+
+    const bool found = result.exactRate != 0;
+    SetDlgItemText(*this, IDC_EXACT_BAUD, found ? Decimal(result.exactRate) : kNotAvailable);
+    SetDlgItemText(*this, IDC_DIVISOR, found ? Hex(result.divisor, 4) : kNotAvailable);
+    SetDlgItemText(*this, IDC_TIMES_CLOCK, found ? Hex(result.timesClock, 2) : kNotAvailable);
+    SetDlgItemText(*this, IDC_PRESCALER, found ? Hex(result.prescaler, 2) : kNotAvailable);
+    SetDlgItemText(*this, IDC_NEXT_LOWER,
+                   result.nextLowerRate != 0 ? Decimal(result.nextLowerRate) : kNotAvailable);
+    SetDlgItemText(*this, IDC_NEXT_HIGHER,
+                   result.nextHigherRate != 0 ? Decimal(result.nextHigherRate) : kNotAvailable);
+}
+
+void CVeltraneDlg::OnPreset15MBaud() {
+    SetDlgItemText(*this, IDC_CRYSTAL_FREQ, QStringLiteral("60000000"));
+    SetDlgItemText(*this, IDC_CLOCK_SCALE, QStringLiteral("1"));
+    g_maxBaud = 15000000;
+}
+
+void CVeltraneDlg::OnPreset18MBaud() {
+    SetDlgItemText(*this, IDC_CRYSTAL_FREQ, QStringLiteral("72000000"));
+    SetDlgItemText(*this, IDC_CLOCK_SCALE, QStringLiteral("1"));
+    g_maxBaud = 18000000;
+}
+
+void CVeltraneDlg::OnSysCommand(uint32_t id, int32_t /*lParam*/) {
+    const uint32_t command = id & 0xFFF0u;
+    if (command == IDM_ABOUTBOX) {
+        CAboutDlg about(this);
+        about.exec();
+        return;
+    }
+    if (command == SC_CLOSE) {
+        reject();
+    }
+    // Moving, sizing and the other standard commands are the window manager's own on this
+    // platform: nothing to do here.
+}
+
+void CVeltraneDlg::AppendAboutEntry() {
+    m_systemMenu = new QMenu(this);
+    QAction* close = m_systemMenu->addAction(QStringLiteral("&Close"));
+    connect(close, &QAction::triggered, this, [this] { OnSysCommand(SC_CLOSE, 0); });
+    const QString about = QString::fromUtf8(LoadResourceString(IDS_ABOUTBOX));
+    if (about.isEmpty()) {
+        return;
+    }
+    m_systemMenu->addSeparator();
+    QAction* entry = m_systemMenu->addAction(about);
+    connect(entry, &QAction::triggered, this, [this] { OnSysCommand(IDM_ABOUTBOX, 0); });
+}
+
+void CVeltraneDlg::ShowSystemMenu(const QPoint& globalPos) {
+    if (m_systemMenu != nullptr) {
+        m_systemMenu->popup(globalPos);
+    }
+}
+
+void CVeltraneDlg::contextMenuEvent(QContextMenuEvent* event) {
+    ShowSystemMenu(event->globalPos());
+}

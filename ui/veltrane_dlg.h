@@ -1,0 +1,44 @@
+// The calculator window: three inputs, two presets, Calculate, six result fields.
+#pragma once
+
+#include <QDialog>
+#include <QIcon>
+#include <array>
+#include <cstdint>
+
+class QMenu;
+
+class CVeltraneDlg : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit CVeltraneDlg(QWidget* parent = nullptr);
+    ~CVeltraneDlg() override;
+
+    // Runs the start-up sequence, then the window until it closes.
+    int DoModal();
+    // The start-up sequence: About entry, icons, 18 MBaud preset, one Calculate and the survey
+    // report, all before the window is first shown.
+    bool OnInitDialog();
+
+    void OnCalculate();
+    void OnPreset15MBaud();
+    void OnPreset18MBaud();
+    // System commands: the About entry (low four bits ignored), anything else as standard.
+    void OnSysCommand(uint32_t id, int32_t lParam);
+    void SurveyAlgorithm(uint32_t& possibleRates, uint32_t& averageTcr, uint32_t& attemptedRates,
+                         std::array<uint32_t, 16>& tcrCounts, uint8_t useNewAlgorithm);
+
+    // The stand-in for the window manager's system menu: "&Close", a separator, the About entry.
+    QMenu* GetSystemMenu() const { return m_systemMenu; }
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void AppendAboutEntry();
+    void ShowSystemMenu(const QPoint& globalPos);
+
+    QIcon m_hIcon;
+    QMenu* m_systemMenu = nullptr;
+};
