@@ -53,6 +53,20 @@ uint32_t FindNextLowerBaudRate(uint32_t rate, uint16_t& divisor, uint8_t& timesC
                                uint8_t& prescaler);
 void QueryBaudRate(uint32_t desiredRate, RateQueryResult& result);
 
+// A result as the calculator shows it: rates in decimal, the divisor in four and the times
+// clock and prescaler in two lowercase hex digits, "N/A" where there is nothing to show. The
+// settings are shown only when there is an exact rate.
+struct RateQueryTexts {
+    std::string exactRate;
+    std::string divisor;
+    std::string timesClock;
+    std::string prescaler;
+    std::string nextHigherRate;
+    std::string nextLowerRate;
+};
+
+RateQueryTexts FormatQueryResult(const RateQueryResult& result);
+
 // The older algorithm: one times clock derived from clock / rate, no ranking. Works on the
 // module clock, never on the model object.
 uint8_t LegacyFindSettings(uint32_t rate, uint16_t& divisor, uint8_t& timesClock,

@@ -16,15 +16,6 @@
 
 namespace {
 
-constexpr char kNotAvailable[] = "N/A";
-
-QString Decimal(uint32_t value) {
-    return QString::number(value);
-}
-QString Hex(uint32_t value, int digits) {
-    return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0'));
-}
-
 // The box's number, or 0 when it is out of range: the caller refuses both alike.
 int32_t ReadBox(const QWidget& dialog, int id) {
     return ReadDialogNumber(GetDlgItemText(dialog, id).toStdString()).value_or(0);
@@ -122,15 +113,13 @@ void CVeltraneDlg::OnCalculate() {
     RateQueryResult result;
     QueryBaudRate(static_cast<uint32_t>(desired), result);  // the same 32 bits, read unsigned
 
-    const bool found = result.exactRate != 0;
-    SetDlgItemText(*this, IDC_EXACT_BAUD, found ? Decimal(result.exactRate) : kNotAvailable);
-    SetDlgItemText(*this, IDC_DIVISOR, found ? Hex(result.divisor, 4) : kNotAvailable);
-    SetDlgItemText(*this, IDC_TIMES_CLOCK, found ? Hex(result.timesClock, 2) : kNotAvailable);
-    SetDlgItemText(*this, IDC_PRESCALER, found ? Hex(result.prescaler, 2) : kNotAvailable);
-    SetDlgItemText(*this, IDC_NEXT_LOWER,
-                   result.nextLowerRate != 0 ? Decimal(result.nextLowerRate) : kNotAvailable);
-    SetDlgItemText(*this, IDC_NEXT_HIGHER,
-                   result.nextHigherRate != 0 ? Decimal(result.nextHigherRate) : kNotAvailable);
+    const RateQueryTexts texts = FormatQueryResult(result);
+    SetDlgItemText(*this, IDC_EXACT_BAUD, QString::fromStdString(texts.exactRate));
+    SetDlgItemText(*this, IDC_DIVISOR, QString::fromStdString(texts.divisor));
+    SetDlgItemText(*this, IDC_TIMES_CLOCK, QString::fromStdString(texts.timesClock));
+    SetDlgItemText(*this, IDC_PRESCALER, QString::fromStdString(texts.prescaler));
+    SetDlgItemText(*this, IDC_NEXT_LOWER, QString::fromStdString(texts.nextLowerRate));
+    SetDlgItemText(*this, IDC_NEXT_HIGHER, QString::fromStdString(texts.nextHigherRate));
 }
 
 void CVeltraneDlg::OnPreset15MBaud() {

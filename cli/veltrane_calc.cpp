@@ -1,0 +1,184 @@
+// veltrane-calc: the calculator window's rate query and start-up survey on the command line.
+//
+//   veltrane-calc [--preset 15M|18M] [--crystal HZ] [--scale N] [--max BAUD] [--json] RATE...
+//   veltrane-calc --survey
+//
+// Exit status: 0 when every rate was accepted, 1 when one was refused, 2 for bad usage.
+#include <CLI/CLI.hpp>
+#include <cstdint>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/strict_decimal.h"
+#include "service/rate_service.h"
+
+namespace {
+
+constexpr int kAllAccepted = 0;
+constexpr int kSomeRefused = 1;
+constexpr int kBadUsage = 2;
+
+// Thrown for a bad value: the one line to print.
+struct UsageError {
+    std::string message;
+};
+
+struct CalcConfig {
+    uint32_t crystalHz = 72000000;  // the window after start-up: the 18 MBaud preset
+    int32_t clockScale = 1;
+    uint32_t maxBaud = 18000000;
+};
+
+int64_t ParseValue(const std::string& option, const std::string& text, int64_t lowest,
+                   int64_t highest, const std::string& allowed) {
+    const std::optional<int64_t> value = ParseStrictDecimal(text, lowest, highest);
+    if (!value) {
+        throw UsageError{option + ": '" + text + "' is not " + allowed};
+    }
+    return *value;
+}
+
+uint32_t ParseRate(const std::string& option, const std::string& text) {
+    return static_cast<uint32_t>(
+        ParseValue(option, text, 1, UINT32_MAX, "a whole decimal number from 1 to 4294967295"));
+}
+
+void PrintText(uint32_t desired, const RateQueryResult& result, bool first) {
+    const RateQueryTexts texts = FormatQueryResult(result);
+    if (!first) {
+        std::cout << '\n';
+    }
+    std::cout << "Desired Baudrate : " << desired << '\n'
+              << "Exact Baudrate : " << texts.exactRate << '\n'
+              << "Divisor Value : " << texts.divisor << '\n'
+              << "Times Clock Value : " << texts.timesClock << '\n'
+              << "Clock Prescaler : " << texts.prescaler << '\n'
+              << "Next Higher Possible Baudrate : " << texts.nextHigherRate << '\n'
+              << "Next Lower Possible Baudrate : " << texts.nextLowerRate << '\n';
+}
+
+void PrintJson(uint32_t desired, const RateQueryResult& result) {
+    std::cout << "{\"desired\":" << desired
+              << ",\"accepted\":" << (result.accepted != 0 ? "true" : "false")
+              << ",\"exactRate\":" << result.exactRate
+              << ",\"nextHigherRate\":" << result.nextHigherRate
+              << ",\"nextLowerRate\":" << result.nextLowerRate << ",\"divisor\":" << result.divisor
+              << ",\"timesClock\":" << unsigned{result.timesClock}
+              << ",\"prescaler\":" << unsigned{result.prescaler} << "}\n";
+}
+
+int Run(int argc, char** argv) {
+    CLI::App app{
+        "Baud-rate registers of a 950-type UART: divisor, times clock and prescaler "
+        "for each desired RATE, or the nearest reachable rates.",
+        "veltrane-calc"};
+    std::string preset;
+    std::string crystal;
+    std::string scale;
+    std::string maxBaud;
+    std::vector<std::string> rateTexts;
+    bool json = false;
+    bool survey = false;
+    // Values are taken as text and read strictly in decimal here, never in the parser's base 0.
+    app.add_option("--preset", preset,
+                   "15M: crystal 60000000, scale 1, bound 15000000; "
+                   "18M (default): crystal 72000000, scale 1, bound 18000000")
+        ->check(CLI::IsMember({"15M", "18M"}));
+    app.add_option("--crystal", crystal, "crystal frequency in Hz, 1 to 4294967295");
+    app.add_option("--scale", scale,
+                   "clock scale: 1 or more multiplies the crystal, -1 or less divides it");
+    app.add_option("--max", maxBaud, "highest rate considered, 1 to 4294967295");
+    app.add_flag("--json", json, "one JSON object per rate and line");
+    CLI::Option* surveyFlag = app.add_flag(
+        "--survey", survey, "print the start-up survey of both settings algorithms and exit");
+    CLI::Option* rates = app.add_option("RATE", rateTexts, "desired baud rates, 1 to 4294967295");
+    surveyFlag->excludes(rates);
+    app.set_version_flag("--version", VELTRANE_VERSION);
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::Success& e) {  // --help and --version
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "veltrane-calc: " << e.what() << " (see --help)\n";
+        return kBadUsage;
+    }
+
+    CalcConfig config;
+    if (preset == "15M") {
+        config = {60000000, 1, 15000000};
+    }
+    if (app.count("--crystal") != 0) {
+        config.crystalHz = ParseRate("--crystal", crystal);
+    }
+    if (app.count("--scale") != 0) {
+        const int64_t value = ParseValue("--scale", scale, INT32_MIN, INT32_MAX,
+                                         "a whole decimal number from -2147483648 to 2147483647");
+        if (value == 0) {
+            throw UsageError{"--scale: 0 is not allowed, the clock scale must be nonzero"};
+        }
+        config.clockScale = static_cast<int32_t>(value);
+    }
+    if (app.count("--max") != 0) {
+        config.maxBaud = ParseRate("--max", maxBaud);
+    }
+
+    if (!CreateUart()) {
+        std::cerr << "veltrane-calc: out of memory\n";
+        return kBadUsage;
+    }
+    if (survey) {
+        std::cout << RunSurveyReport();
+        return kAllAccepted;
+    }
+    if (rateTexts.empty()) {
+        throw UsageError{"RATE: at least one desired rate is required (see --help)"};
+    }
+    std::vector<uint32_t> desiredRates;
+    for (const std::string& text : rateTexts) {
+        desiredRates.push_back(ParseRate("RATE", text));
+    }
+    if (!IsClockInExactDomain(config.crystalHz, config.clockScale, config.maxBaud)) {
+        throw UsageError{
+            "--crystal/--scale/--max: the resulting clock frequency is out of range "
+            "(crystal x scale must fit 32 bits and stay at or below 171798691 Hz; "
+            "above 170097715 Hz the bound must stay at or below 42524428)"};
+    }
+
+    // What one Calculate of the window does for each rate.
+    g_crystalHz = config.crystalHz;
+    g_clockScale = config.clockScale;
+    g_maxBaud = config.maxBaud;
+    ConfigureClock(g_clockScale, g_crystalHz);
+    int status = kAllAccepted;
+    bool first = true;
+    for (const uint32_t desired : desiredRates) {
+        RateQueryResult result;
+        QueryBaudRate(desired, result);
+        if (json) {
+            PrintJson(desired, result);
+        } else {
+            PrintText(desired, result, first);
+        }
+        first = false;
+        if (result.accepted == 0) {
+            status = kSomeRefused;
+        }
+    }
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int status = kBadUsage;
+    try {
+        status = Run(argc, argv);
+    } catch (const UsageError& error) {
+        std::cerr << "veltrane-calc: " << error.message << '\n';
+    }
+    DestroyUart();
+    return status;
+}

@@ -1,0 +1,31 @@
+#include <cstdio>
+
+#include "service/rate_service.h"
+
+namespace {
+
+constexpr char kNotAvailable[] = "N/A";
+
+std::string Format(const char* format, uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+std::string RateText(uint32_t rate) {
+    return rate != 0 ? Format("%u", rate) : kNotAvailable;
+}
+
+}  // namespace
+
+RateQueryTexts FormatQueryResult(const RateQueryResult& result) {
+    const bool found = result.exactRate != 0;
+    return {
+        .exactRate = RateText(result.exactRate),
+        .divisor = found ? Format("%04x", result.divisor) : kNotAvailable,
+        .timesClock = found ? Format("%02x", result.timesClock) : kNotAvailable,
+        .prescaler = found ? Format("%02x", result.prescaler) : kNotAvailable,
+        .nextHigherRate = RateText(result.nextHigherRate),
+        .nextLowerRate = RateText(result.nextLowerRate),
+    };
+}
