@@ -24,16 +24,44 @@
 // Whether crystal, clock scale and search bound keep every computation of the model and the
 // rate service free of 32-bit wrap-around (see above).
 bool IsClockInExactDomain(uint32_t crystalHz, int32_t clockScale, uint32_t maxBaud);
+// The same for an effective clock and the highest rate asked about.
+inline bool IsEffectiveClockExact(uint32_t clock, uint32_t highestRate) {
+    constexpr uint32_t kMaxExactClock = 536870911;    // largest C with C x 8 < 2^32
+    constexpr uint32_t kMaxExactProduced = 42949672;  // largest p with 100 x p < 2^32
+    constexpr uint32_t kMaxExactDesired = 42524428;   // largest b with 101 x b < 2^32
+    if (clock > kMaxExactClock || clock / 4 > kMaxExactProduced) {
+        return false;
+    }
+    return (highestRate < clock / 4 ? highestRate : clock / 4) <= kMaxExactDesired;
+}
 
 // The one-percent window: produced rate p is accepted for desired rate b when p == b, or
 // p > b and 100 p <= 101 b, or p < b and 100 p >= 99 b. Products wrap at 32 bits.
-bool IsInOnePercentWindow(uint32_t produced, uint32_t desired);
+inline bool IsInOnePercentWindow(uint32_t produced, uint32_t desired) {
+    if (produced == desired) {
+        return true;
+    }
+    // Both products keep their low 32 bits, as the model's arithmetic does everywhere.
+    if (produced > desired) {
+        return 100u * produced <= 101u * desired;
+    }
+    return 100u * produced >= 99u * desired;
+}
 
 // The effective clock rule shared by the model and the rate service: crystal x scale for a scale
 // of 1 or more (low 32 bits), crystal / -scale otherwise. -INT32_MIN is taken as the unsigned
 // value 2^31, never negated as a signed int. A scale of 0 has no clock and yields 0, which every
 // search refuses.
-uint32_t ScaleClock(uint32_t crystalHz, int32_t clockScale);
+inline uint32_t ScaleClock(uint32_t crystalHz, int32_t clockScale) {
+    if (clockScale >= 1) {
+        return crystalHz * static_cast<uint32_t>(clockScale);  // low 32 bits of the product
+    }
+    if (clockScale == 0) {
+        return 0;
+    }
+    // Negated as an unsigned value: 0 - (uint32_t)INT32_MIN is 2^31, with no signed overflow.
+    return crystalHz / (0u - static_cast<uint32_t>(clockScale));
+}
 
 class CUart {
 public:
@@ -59,7 +87,16 @@ public:
     virtual bool QueryVariantFlag() { return true; }
     virtual void Hook9() {}
 
-    uint32_t GetEffectiveClock() const;
+    uint32_t GetEffectiveClock() const {
+        uint32_t clock = ScaleClock(m_crystalHz, m_clockScale);
+        if (m_clockDivB != 0) {
+            clock /= m_clockDivB;
+        }
+        if (m_clockDivA > 1) {  // dividing by 1 changes nothing
+            clock /= m_clockDivA;
+        }
+        return clock;
+    }
     // Would hand the divisor to the hardware; this system programs none.
     void ApplyDivisor(uint16_t /*divisor*/) {}
 
@@ -78,7 +115,9 @@ public:
     ~CUartType5() override;
 };
 
-class CUart950 : public CUartType5 {
+// The most derived model: final, so the search's calls of CheckDeviation and CalcPrescaler can be
+// resolved at compile time to these very members.
+class CUart950 final : public CUartType5 {
 public:
     CUart950() { m_uartType = 9; }
     ~CUart950() override;
@@ -100,12 +139,34 @@ public:
                                 uint8_t prescaler, uint32_t& deviation);
 
     // Divisor and prescaler for one times clock from the combined value (clock x 8) / (rate x t).
-    bool CalcPrescaler(uint32_t clock, uint32_t rate, uint8_t timesClock, uint16_t& divisor,
-                       uint8_t& prescaler);
+    static bool CalcPrescaler(uint32_t clock, uint32_t rate, uint8_t timesClock, uint16_t& divisor,
+                              uint8_t& prescaler);
+
+    // What CalcPrescaler delivers for one times clock, and the rate that triple produces.
+    struct TimesClockSettings {
+        bool found = false;  // CalcPrescaler succeeded
+        uint16_t divisor = 0;
+        uint8_t prescaler = 0;
+        uint32_t produced = 0;  // (clock x 8) / (divisor x t x prescaler); 0 for divisor 0
+        // Whether CheckDeviation would judge the triple at all (no zero value in it).
+        bool Usable() const { return found && divisor != 0; }
+    };
+    // The same as CalcPrescaler, kept per thread for the run of neighbouring rates that share
+    // the combined value, so that a search over neighbouring rates computes it once. Valid until
+    // the next call for the same times clock on the same thread.
+    static const TimesClockSettings& SettingsFor(uint32_t clock, uint32_t rate, uint8_t timesClock);
     // Factors a combined value above 255 into divisor x prescaler (prescaler 8 to 255) by the
     // small primes, moving on to value + 1 while no factorisation works. Depends on the value
     // alone; the divisor is delivered as its low 16 bits.
     static uint16_t SplitDivisor(uint32_t value, uint8_t& prescaler);
+
+    // For the neighbour searches, right after FindBestSettings refused refusedRate: the next
+    // rate that may be accepted, in (refusedRate, last], or 0 when none is. Inside the exact
+    // domain it skips, exactly, every rate in between that the search would refuse; outside
+    // it, it steps by one.
+    uint32_t NextCandidateAbove(uint32_t refusedRate, uint32_t last);
+    // The same downwards: the next rate that may be accepted in [1, refusedRate), or 0.
+    uint32_t NextCandidateBelow(uint32_t refusedRate);
 
     // Would hand the settings to the hardware; this system programs none.
     void ApplyTimesClock(uint8_t /*timesClock*/) {}

@@ -13,21 +13,16 @@ uint8_t LegacyFindSettings(uint32_t rate, uint16_t& divisor, uint8_t& timesClock
     // A quotient of 15 takes 16 as well: this algorithm never chooses 15.
     const auto t = static_cast<uint8_t>(quotient <= 14 ? quotient : 16);
     timesClock = t;
-    const uint32_t denominator = rate * t;  // low 32 bits; 0 only outside the exact domain
-    if (denominator == 0) {
+    // The steps of CalcPrescaler for this one times clock (kept for runs of neighbouring rates):
+    // the combined value, refused below 8, else divisor and prescaler, split above 255.
+    const CUart950::TimesClockSettings& settings = CUart950::SettingsFor(clock, rate, t);
+    if (!settings.found) {  // exactly the quotients of 15
         return 0;
     }
-    const uint32_t combined = (clock * 8u) / denominator;
-    if (combined < 8) {  // exactly the quotients of 15
-        return 0;
-    }
-    if (combined <= 255) {
-        divisor = 1;
-        prescaler = static_cast<uint8_t>(combined);
-    } else {
-        divisor = LegacySplitDivisor(combined, prescaler);
-    }
-    return LegacyCheckDeviation(rate, divisor, t, prescaler) ? 1 : 0;
+    divisor = settings.divisor;
+    prescaler = settings.prescaler;
+    // LegacyCheckDeviation on the triple just written, with its produced rate already known.
+    return settings.Usable() && IsInOnePercentWindow(settings.produced, rate) ? 1 : 0;
 }
 
 bool LegacyCheckDeviation(uint32_t rate, uint16_t divisor, uint8_t timesClock, uint8_t prescaler) {

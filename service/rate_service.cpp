@@ -46,28 +46,30 @@ uint32_t GetExactBaudRate(uint32_t rate, uint16_t& divisor, uint8_t& timesClock,
     return (GetModuleClock() * 8u) / (uint32_t{timesClock} * prescaler * divisor);
 }
 
+// Both neighbour searches try their candidates one after the other, each a full settings search;
+// the model skips, exactly, the stretches in between that it would refuse.
 uint32_t FindNextHigherBaudRate(uint32_t rate, uint16_t& divisor, uint8_t& timesClock,
                                 uint8_t& prescaler) {
-    // Candidates rate + 1 up to and including g_maxBaud; counted so that a bound of 2^32 - 1
-    // cannot wrap the candidate back to 0.
-    for (uint32_t candidate = rate; candidate < g_maxBaud;) {
-        ++candidate;
+    // Candidates rate + 1 up to and including g_maxBaud; never wrapping round past 2^32 - 1.
+    uint32_t candidate = rate < g_maxBaud ? rate + 1 : 0;
+    while (candidate != 0) {
         if (TryBaudRate(candidate, divisor, timesClock, prescaler, 1) == 1) {
             return candidate;
         }
+        candidate = g_uart->NextCandidateAbove(candidate, g_maxBaud);
     }
     return 0;
 }
 
 uint32_t FindNextLowerBaudRate(uint32_t rate, uint16_t& divisor, uint8_t& timesClock,
                                uint8_t& prescaler) {
-    // Candidates rate - 1 down to and including 1; a rate of 0 has none (rather than wrapping
-    // round to 2^32 - 1).
-    for (uint32_t candidate = rate; candidate > 1;) {
-        --candidate;
+    // Candidates rate - 1 down to and including 1; a rate of 0 has none.
+    uint32_t candidate = rate > 1 ? rate - 1 : 0;
+    while (candidate != 0) {
         if (TryBaudRate(candidate, divisor, timesClock, prescaler, 1) == 1) {
             return candidate;
         }
+        candidate = g_uart->NextCandidateBelow(candidate);
     }
     return 0;
 }

@@ -1,0 +1,48 @@
+// Plain, step-by-step definitions of the settings search, the legacy algorithm, the rate query
+// and the survey, written independently of the product: the baseline that the differential
+// tests compare the product with and that the benchmarks measure it against.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace plain {
+
+struct Settings {
+    uint16_t divisor = 0;
+    uint8_t timesClock = 0;
+    uint8_t prescaler = 0;
+};
+
+struct Config {
+    uint32_t crystalHz = 0;
+    int32_t clockScale = 1;
+    uint32_t maxBaud = 0;
+};
+
+struct QueryResult {
+    uint8_t accepted = 0;
+    uint32_t exactRate = 0;
+    uint32_t nextHigherRate = 0;
+    uint32_t nextLowerRate = 0;
+    Settings settings;
+};
+
+struct SurveyStats {
+    uint32_t possibleRates = 0;
+    uint32_t averageTcr = 0;
+    uint32_t attemptedRates = 0;
+    std::array<uint32_t, 16> tcrCounts{};
+};
+
+uint32_t Clock(const Config& config);
+// The current search; on false the settings keep what they held.
+bool FindBestSettings(const Config& config, uint32_t rate, Settings& settings);
+// The legacy algorithm, leaving the outputs as it does.
+uint8_t LegacyFindSettings(const Config& config, uint32_t rate, Settings& settings);
+// The rate query with the neighbour searches stepping one rate at a time.
+QueryResult Query(const Config& config, uint32_t desired);
+// One survey run at 18 MHz, single-threaded.
+SurveyStats Survey(bool useNewAlgorithm);
+
+}  // namespace plain

@@ -1,0 +1,122 @@
+// The product's searches against plain step-by-step definitions over seeded random
+// configurations: the same settings, the same query results, bit for bit.
+#include <random>
+
+#include "tests/reference/plain_rates.h"
+#include "tests/service/service_fixture.h"
+
+namespace {
+
+class DifferentialTest : public ServiceTest {
+protected:
+    std::mt19937 m_random{20261230};
+
+    uint32_t Uniform(uint32_t lowest, uint32_t highest) {
+        return std::uniform_int_distribution<uint32_t>(lowest, highest)(m_random);
+    }
+
+    // Crystals from a few kHz to the top of the exact domain, scales either way.
+    plain::Config RandomExactConfig() {
+        for (;;) {
+            plain::Config config;
+            config.crystalHz = Uniform(0, 3) == 0 ? Uniform(1000, 2000000) : Uniform(1, 171000000);
+            const uint32_t pick = Uniform(0, 3);
+            config.clockScale = pick == 0   ? 1
+                                : pick == 1 ? static_cast<int32_t>(Uniform(1, 8))
+                                            : -static_cast<int32_t>(Uniform(1, 16));
+            const uint32_t clock = plain::Clock(config);
+            config.maxBaud = Uniform(0, 2) == 0 ? 18000000 : Uniform(1, clock / 4 + 1000);
+            if (IsClockInExactDomain(config.crystalHz, config.clockScale, config.maxBaud)) {
+                return config;
+            }
+        }
+    }
+
+    // A rate worth asking: anywhere, near a quarter of the clock, or tiny.
+    uint32_t RandomRate(const plain::Config& config) {
+        const uint32_t quarter = plain::Clock(config) / 4;
+        switch (Uniform(0, 3)) {
+            case 0:
+                return Uniform(1, std::max(quarter, 1u) + 100);
+            case 1:
+                return Uniform(quarter / 2, quarter + 10);
+            case 2:
+                return Uniform(1, 5000);
+            default:
+                return Uniform(0, UINT32_MAX);
+        }
+    }
+
+    void UseConfig(const plain::Config& config) {
+        Configure(config.crystalHz, config.clockScale, config.maxBaud);
+    }
+};
+
+TEST_F(DifferentialTest, SettingsSearchesAgree) {
+    for (int round = 0; round < 300; ++round) {
+        plain::Config config = RandomExactConfig();
+        if (round % 3 == 0) {  // outside the exact domain too: the same wrapped arithmetic
+            config.crystalHz = Uniform(1, UINT32_MAX);
+            config.clockScale = static_cast<int32_t>(Uniform(1, 40));
+        }
+        UseConfig(config);
+        // Runs of neighbouring rates exercise the reuse between rates, half of them across a
+        // rate that some divisor-1 triple produces exactly.
+        uint32_t rate = RandomRate(config);
+        if (round % 2 == 0) {
+            const uint32_t produced =
+                plain::Clock(config) * 8u / (Uniform(4, 16) * Uniform(8, 255));
+            rate = produced > 150 ? produced - 150 : 0;
+        }
+        for (int step = 0; step < 200; ++step, rate += Uniform(0, 2)) {
+            plain::Settings expected{0xBEEF, 0xEE, 0xDD};
+            uint16_t divisor = 0xBEEF;
+            uint8_t timesClock = 0xEE;
+            uint8_t prescaler = 0xDD;
+            ASSERT_EQ(g_uart->FindBestSettings(rate, divisor, timesClock, prescaler),
+                      plain::FindBestSettings(config, rate, expected))
+                << config.crystalHz << " " << config.clockScale << " " << rate;
+            ASSERT_EQ(divisor, expected.divisor);
+            ASSERT_EQ(timesClock, expected.timesClock);
+            ASSERT_EQ(prescaler, expected.prescaler);
+
+            plain::Settings legacyExpected{0xBEEF, 0xEE, 0xDD};
+            divisor = 0xBEEF;
+            timesClock = 0xEE;
+            prescaler = 0xDD;
+            ASSERT_EQ(TryBaudRate(rate, divisor, timesClock, prescaler, 0),
+                      plain::LegacyFindSettings(config, rate, legacyExpected));
+            ASSERT_EQ(divisor, legacyExpected.divisor);
+            ASSERT_EQ(timesClock, legacyExpected.timesClock);
+            ASSERT_EQ(prescaler, legacyExpected.prescaler);
+        }
+    }
+}
+
+TEST_F(DifferentialTest, QueriesAgree) {
+    for (int round = 0; round < 400; ++round) {
+        const plain::Config config = RandomExactConfig();
+        UseConfig(config);
+        // Mostly refused rates: their neighbour searches are where the work is.
+        uint32_t desired = RandomRate(config);
+        for (int pick = 0; pick < 50 && round % 4 != 0; ++pick) {
+            plain::Settings scratch;
+            if (!plain::FindBestSettings(config, desired, scratch)) {
+                break;
+            }
+            desired = RandomRate(config);
+        }
+        const plain::QueryResult expected = plain::Query(config, desired);
+        RateQueryResult result;
+        QueryBaudRate(desired, result);
+        const RateQueryResult expectedResult{
+            expected.accepted,          expected.exactRate,        expected.nextHigherRate,
+            expected.nextLowerRate,     expected.settings.divisor, expected.settings.timesClock,
+            expected.settings.prescaler};
+        ASSERT_EQ(result, expectedResult)
+            << "crystal " << config.crystalHz << " scale " << config.clockScale << " bound "
+            << config.maxBaud << " desired " << desired;
+    }
+}
+
+}  // namespace
