@@ -142,6 +142,9 @@ public:
     static bool CalcPrescaler(uint32_t clock, uint32_t rate, uint8_t timesClock, uint16_t& divisor,
                               uint8_t& prescaler);
 
+    // clock / rate (rate nonzero), kept per thread for the stretch of rates that share it.
+    static uint32_t ClockQuotient(uint32_t clock, uint32_t rate);
+
     // What CalcPrescaler delivers for one times clock, and the rate that triple produces.
     struct TimesClockSettings {
         bool found = false;  // CalcPrescaler succeeded

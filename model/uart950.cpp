@@ -9,18 +9,22 @@ namespace {
 constexpr uint32_t kNoDeviation = 0xFFFFFFFF;
 constexpr uint8_t kLowestTimesClock = 4;
 constexpr uint8_t kHighestTimesClock = 16;
-constexpr std::array<uint8_t, 12> kSplitPrimes = {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37};
-
-// Divides the small primes out of value, in table order, as long as it stays above 255.
-uint32_t ReduceBySmallPrimes(uint32_t value) {
-    for (const uint8_t prime : kSplitPrimes) {
-        while (value > 255 && value % prime == 0) {
-            value /= prime;
-        }
-        if (value <= 255) {
-            break;
-        }
+// Divides prime out of value as long as value stays above 255; tells whether it still is.
+template <uint32_t prime>
+bool DivideOut(uint32_t& value) {
+    while (value > 255 && value % prime == 0) {  // a constant divisor: no division instruction
+        value /= prime;
     }
+    return value > 255;
+}
+
+// Divides the small primes out of value, in the order 2, 3, 5, ..., 37, as long as it stays
+// above 255.
+uint32_t ReduceBySmallPrimes(uint32_t value) {
+    (void)(DivideOut<2>(value) && DivideOut<3>(value) && DivideOut<5>(value) &&
+           DivideOut<7>(value) && DivideOut<11>(value) && DivideOut<13>(value) &&
+           DivideOut<17>(value) && DivideOut<19>(value) && DivideOut<23>(value) &&
+           DivideOut<29>(value) && DivideOut<31>(value) && DivideOut<37>(value));
     return value;
 }
 
@@ -72,12 +76,19 @@ void Evaluate(TimesClockRun& run, uint32_t clock, uint32_t rate, uint8_t timesCl
         return scratch;
     }
     // The combined value v is the same exactly for the rates whose rate x t lies in
-    // (eightFold / (v + 1), eightFold / v].
-    const uint64_t combined = eightFold / product;
+    // (eightFold / (v + 1), eightFold / v]. A run holds about rate / v rates: where v exceeds the
+    // rate it holds this one rate alone (any part of a run is a run), and the bounds are not
+    // worth their divisions.
+    const auto combined = static_cast<uint32_t>(eightFold / product);
     run.eightFoldClock = eightFold;
-    run.first = static_cast<uint32_t>(eightFold / ((combined + 1) * timesClock) + 1);
-    run.last =
-        combined == 0 ? UINT32_MAX : static_cast<uint32_t>(eightFold / (combined * timesClock));
+    if (combined > rate) {
+        run.first = run.last = rate;
+    } else {
+        run.first = static_cast<uint32_t>(eightFold / ((uint64_t{combined} + 1) * timesClock) + 1);
+        run.last = combined == 0
+                       ? UINT32_MAX
+                       : static_cast<uint32_t>(eightFold / (uint64_t{combined} * timesClock));
+    }
     Evaluate(run, clock, rate, timesClock);
     return run;
 }
@@ -249,7 +260,7 @@ bool CUart950::FindBestSettings(uint32_t rate, uint16_t& divisor, uint8_t& times
     if (clock < 4u * rate) {  // 4 x rate wraps for rates of 2^30 and above; the next test
         return false;         // refuses those, since their quotient is below 4
     }
-    const uint32_t quotient = clock / rate;
+    const uint32_t quotient = ClockQuotient(clock, rate);
     if (quotient < kLowestTimesClock) {
         return false;
     }
@@ -277,6 +288,30 @@ bool CUart950::FindBestSettings(uint32_t rate, uint16_t& divisor, uint8_t& times
         }
     }
     return best != kNoDeviation;
+}
+
+uint32_t CUart950::ClockQuotient(uint32_t clock, uint32_t rate) {
+    // Shared exactly by the rates in (clock / (q + 1), clock / q]; about rate / q of them.
+    struct QuotientRun {
+        uint32_t clock = 0;
+        uint32_t first = 1;  // empty while first > last
+        uint32_t last = 0;
+        uint32_t quotient = 0;
+    };
+    thread_local QuotientRun run;
+    if (run.clock == clock && run.first <= rate && rate <= run.last) {
+        return run.quotient;
+    }
+    const uint32_t quotient = clock / rate;
+    run.clock = clock;
+    run.quotient = quotient;
+    if (quotient > rate) {
+        run.first = run.last = rate;
+    } else {
+        run.first = clock / (quotient + 1) + 1;
+        run.last = quotient == 0 ? UINT32_MAX : clock / quotient;
+    }
+    return quotient;
 }
 
 const CUart950::TimesClockSettings& CUart950::SettingsFor(uint32_t clock, uint32_t rate,

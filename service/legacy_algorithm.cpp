@@ -6,7 +6,7 @@ uint8_t LegacyFindSettings(uint32_t rate, uint16_t& divisor, uint8_t& timesClock
         return 0;
     }
     const uint32_t clock = GetModuleClock();
-    const uint32_t quotient = clock / rate;
+    const uint32_t quotient = CUart950::ClockQuotient(clock, rate);
     if (quotient < 4) {  // no times clock fits; refused like the current search, outputs kept
         return 0;
     }

@@ -1,0 +1,166 @@
+// Benchmarks of the settings searches, the survey and the slowest rate queries, each beside the
+// plain step-by-step definitions of the tests as the baseline of a straightforward port.
+//   cmake --preset bench && cmake --build --preset bench && build/bench/bench/veltrane_bench
+#include <benchmark/benchmark.h>
+
+#include "service/rate_service.h"
+#include "tests/reference/plain_rates.h"
+
+namespace {
+
+struct Setup {
+    Setup() { CreateUart(); }
+    ~Setup() { DestroyUart(); }
+};
+const Setup g_setup;
+
+void Configure(const plain::Config& config) {
+    g_crystalHz = config.crystalHz;
+    g_clockScale = config.clockScale;
+    g_maxBaud = config.maxBaud;
+    ConfigureClock(config.clockScale, config.crystalHz);
+}
+
+constexpr uint32_t kBlockStart = 100000;
+constexpr uint32_t kBlockSize = 100000;
+
+// One search for each rate of a block, at the clock of the first argument.
+void BM_SearchBlock(benchmark::State& state) {
+    const plain::Config config{static_cast<uint32_t>(state.range(0)), 1, 0};
+    Configure(config);
+    for (auto _ : state) {
+        uint32_t accepted = 0;
+        for (uint32_t rate = kBlockStart; rate < kBlockStart + kBlockSize; ++rate) {
+            uint16_t divisor = 0;
+            uint8_t timesClock = 0;
+            uint8_t prescaler = 0;
+            accepted += TryBaudRate(rate, divisor, timesClock, prescaler, 1);
+        }
+        benchmark::DoNotOptimize(accepted);
+    }
+    state.SetItemsProcessed(state.iterations() * kBlockSize);
+}
+BENCHMARK(BM_SearchBlock)->Arg(18000000)->Arg(72000000)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainSearchBlock(benchmark::State& state) {
+    const plain::Config config{static_cast<uint32_t>(state.range(0)), 1, 0};
+    for (auto _ : state) {
+        uint32_t accepted = 0;
+        for (uint32_t rate = kBlockStart; rate < kBlockStart + kBlockSize; ++rate) {
+            plain::Settings settings;
+            accepted += plain::FindBestSettings(config, rate, settings) ? 1u : 0u;
+        }
+        benchmark::DoNotOptimize(accepted);
+    }
+    state.SetItemsProcessed(state.iterations() * kBlockSize);
+}
+BENCHMARK(BM_PlainSearchBlock)->Arg(18000000)->Arg(72000000)->Unit(benchmark::kMicrosecond);
+
+void BM_LegacyBlock(benchmark::State& state) {
+    Configure({18000000, 1, 0});
+    for (auto _ : state) {
+        uint32_t accepted = 0;
+        for (uint32_t rate = kBlockStart; rate < kBlockStart + kBlockSize; ++rate) {
+            uint16_t divisor = 0;
+            uint8_t timesClock = 0;
+            uint8_t prescaler = 0;
+            accepted += TryBaudRate(rate, divisor, timesClock, prescaler, 0);
+        }
+        benchmark::DoNotOptimize(accepted);
+    }
+    state.SetItemsProcessed(state.iterations() * kBlockSize);
+}
+BENCHMARK(BM_LegacyBlock)->Unit(benchmark::kMicrosecond);
+
+void BM_PlainLegacyBlock(benchmark::State& state) {
+    const plain::Config config{18000000, 1, 0};
+    for (auto _ : state) {
+        uint32_t accepted = 0;
+        for (uint32_t rate = kBlockStart; rate < kBlockStart + kBlockSize; ++rate) {
+            plain::Settings settings;
+            accepted += plain::LegacyFindSettings(config, rate, settings);
+        }
+        benchmark::DoNotOptimize(accepted);
+    }
+    state.SetItemsProcessed(state.iterations() * kBlockSize);
+}
+BENCHMARK(BM_PlainLegacyBlock)->Unit(benchmark::kMicrosecond);
+
+// One survey run: argument 0 the legacy algorithm, 1 the current one.
+void BM_Survey(benchmark::State& state) {
+    for (auto _ : state) {
+        AlgorithmStats stats;
+        SurveyAlgorithm(stats.possibleRates, stats.averageTcr, stats.attemptedRates,
+                        stats.tcrCounts, static_cast<uint8_t>(state.range(0)));
+        benchmark::DoNotOptimize(stats);
+    }
+}
+BENCHMARK(BM_Survey)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PlainSurvey(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(plain::Survey(state.range(0) != 0));
+    }
+}
+BENCHMARK(BM_PlainSurvey)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Both runs and the report, as at start-up.
+void BM_SurveyReport(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(RunSurveyReport());
+    }
+}
+BENCHMARK(BM_SurveyReport)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The slowest Calculates: long runs of refused candidates for the neighbour searches.
+struct SlowQuery {
+    const char* name;
+    plain::Config config;
+    uint32_t desired;
+};
+
+constexpr SlowQuery kSlowQueries[] = {
+    {"crystal1000_bound18M_251", {1000, 1, 18000000}, 251},
+    {"crystal72M_16200000", {72000000, 1, 18000000}, 16200000},
+    {"crystal1843200_bound18M_11500000", {1843200, 1, 18000000}, 11500000},
+    {"crystal60M_bound18M_18000000", {60000000, 1, 18000000}, 18000000},
+    {"crystal100000_bound15M_0", {100000, 1, 15000000}, 0},
+};
+
+// Each Calculate from cold: the searches keep what they learn about neighbouring rates per
+// clock, so another clock's query comes between two measured ones.
+void BM_Query(benchmark::State& state, const SlowQuery& query) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        Configure({query.config.crystalHz + 1, 1, query.config.maxBaud});
+        RateQueryResult other;
+        QueryBaudRate(query.desired + 1, other);
+        Configure(query.config);
+        state.ResumeTiming();
+        RateQueryResult result;
+        QueryBaudRate(query.desired, result);
+        benchmark::DoNotOptimize(result);
+    }
+}
+
+void BM_PlainQuery(benchmark::State& state, const SlowQuery& query) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(plain::Query(query.config, query.desired));
+    }
+}
+
+const bool g_registered = [] {
+    for (const SlowQuery& query : kSlowQueries) {
+        benchmark::RegisterBenchmark((std::string("BM_Query/") + query.name).c_str(), BM_Query,
+                                     query)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark((std::string("BM_PlainQuery/") + query.name).c_str(),
+                                     BM_PlainQuery, query)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    return true;
+}();
+
+}  // namespace
+
+BENCHMARK_MAIN();
