@@ -11,17 +11,8 @@
 #include "app/app_icon.h"
 #include "resources/resource_ids.h"
 #include "service/rate_service.h"
+#include "ui/calculate.h"
 #include "ui/dialog_builder.h"
-#include "ui/number_reading.h"
-
-namespace {
-
-// The box's number, or 0 when it is out of range: the caller refuses both alike.
-int32_t ReadBox(const QWidget& dialog, int id) {
-    return ReadDialogNumber(GetDlgItemText(dialog, id).toStdString()).value_or(0);
-}
-
-}  // namespace
 
 CVeltraneDlg::CVeltraneDlg(QWidget* parent) : QDialog(parent), m_hIcon(LoadAppIcon()) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -88,32 +79,15 @@ void CVeltraneDlg::OnCalculate() {
         SetDlgItemText(*this, id, QString());
     }
 
-    const int32_t desired = ReadBox(*this, IDC_DESIRED_BAUD);
-    if (desired == 0) {
-        AfxMessageBox(this, QStringLiteral("The value for the desired baudrate is invalid"));
+    const auto text = [this](int id) { return GetDlgItemText(*this, id).toStdString(); };
+    const CalculateOutcome outcome =
+        Calculate(text(IDC_DESIRED_BAUD), text(IDC_CRYSTAL_FREQ), text(IDC_CLOCK_SCALE));
+    if (outcome.message != nullptr) {
+        AfxMessageBox(this, QString::fromUtf8(outcome.message));
         return;
     }
-    // The box's bits are the crystal frequency: a negative entry is a large unsigned one.
-    g_crystalHz = static_cast<uint32_t>(ReadBox(*this, IDC_CRYSTAL_FREQ));
-    if (g_crystalHz == 0) {
-        AfxMessageBox(this, QStringLiteral("The value for the crystal frequency is invalid"));
-        return;
-    }
-    g_clockScale = ReadBox(*this, IDC_CLOCK_SCALE);
-    if (g_clockScale == 0) {
-        AfxMessageBox(this, QStringLiteral("The value for the baudrate divisor is invalid"));
-        return;
-    }
-    if (!IsClockInExactDomain(g_crystalHz, g_clockScale, g_maxBaud)) {
-        AfxMessageBox(this, QStringLiteral("The resulting clock frequency is out of range"));
-        return;
-    }
-    ConfigureClock(g_clockScale, g_crystalHz);
 
-    RateQueryResult result;
-    QueryBaudRate(static_cast<uint32_t>(desired), result);  // the same 32 bits, read unsigned
-
-    const RateQueryTexts texts = FormatQueryResult(result);
+    const RateQueryTexts texts = FormatQueryResult(outcome.result);
     SetDlgItemText(*this, IDC_EXACT_BAUD, QString::fromStdString(texts.exactRate));
     SetDlgItemText(*this, IDC_DIVISOR, QString::fromStdString(texts.divisor));
     SetDlgItemText(*this, IDC_TIMES_CLOCK, QString::fromStdString(texts.timesClock));

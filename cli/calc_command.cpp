@@ -1,13 +1,9 @@
-// veltrane-calc: the calculator window's rate query and start-up survey on the command line.
-//
-//   veltrane-calc [--preset 15M|18M] [--crystal HZ] [--scale N] [--max BAUD] [--json] RATE...
-//   veltrane-calc --survey
-//
-// Exit status: 0 when every rate was accepted, 1 when one was refused, 2 for bad usage.
+#include "cli/calc_command.h"
+
 #include <CLI/CLI.hpp>
 #include <cstdint>
-#include <iostream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -15,10 +11,6 @@
 #include "service/rate_service.h"
 
 namespace {
-
-constexpr int kAllAccepted = 0;
-constexpr int kSomeRefused = 1;
-constexpr int kBadUsage = 2;
 
 // Thrown for a bad value: the one line to print.
 struct UsageError {
@@ -45,31 +37,30 @@ uint32_t ParseRate(const std::string& option, const std::string& text) {
         ParseValue(option, text, 1, UINT32_MAX, "a whole decimal number from 1 to 4294967295"));
 }
 
-void PrintText(uint32_t desired, const RateQueryResult& result, bool first) {
+void PrintText(std::ostream& out, uint32_t desired, const RateQueryResult& result, bool first) {
     const RateQueryTexts texts = FormatQueryResult(result);
     if (!first) {
-        std::cout << '\n';
+        out << '\n';
     }
-    std::cout << "Desired Baudrate : " << desired << '\n'
-              << "Exact Baudrate : " << texts.exactRate << '\n'
-              << "Divisor Value : " << texts.divisor << '\n'
-              << "Times Clock Value : " << texts.timesClock << '\n'
-              << "Clock Prescaler : " << texts.prescaler << '\n'
-              << "Next Higher Possible Baudrate : " << texts.nextHigherRate << '\n'
-              << "Next Lower Possible Baudrate : " << texts.nextLowerRate << '\n';
+    out << "Desired Baudrate : " << desired << '\n'
+        << "Exact Baudrate : " << texts.exactRate << '\n'
+        << "Divisor Value : " << texts.divisor << '\n'
+        << "Times Clock Value : " << texts.timesClock << '\n'
+        << "Clock Prescaler : " << texts.prescaler << '\n'
+        << "Next Higher Possible Baudrate : " << texts.nextHigherRate << '\n'
+        << "Next Lower Possible Baudrate : " << texts.nextLowerRate << '\n';
 }
 
-void PrintJson(uint32_t desired, const RateQueryResult& result) {
-    std::cout << "{\"desired\":" << desired
-              << ",\"accepted\":" << (result.accepted != 0 ? "true" : "false")
-              << ",\"exactRate\":" << result.exactRate
-              << ",\"nextHigherRate\":" << result.nextHigherRate
-              << ",\"nextLowerRate\":" << result.nextLowerRate << ",\"divisor\":" << result.divisor
-              << ",\"timesClock\":" << unsigned{result.timesClock}
-              << ",\"prescaler\":" << unsigned{result.prescaler} << "}\n";
+void PrintJson(std::ostream& out, uint32_t desired, const RateQueryResult& result) {
+    out << "{\"desired\":" << desired
+        << ",\"accepted\":" << (result.accepted != 0 ? "true" : "false")
+        << ",\"exactRate\":" << result.exactRate << ",\"nextHigherRate\":" << result.nextHigherRate
+        << ",\"nextLowerRate\":" << result.nextLowerRate << ",\"divisor\":" << result.divisor
+        << ",\"timesClock\":" << unsigned{result.timesClock}
+        << ",\"prescaler\":" << unsigned{result.prescaler} << "}\n";
 }
 
-int Run(int argc, char** argv) {
+int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     CLI::App app{
         "Baud-rate registers of a 950-type UART: divisor, times clock and prescaler "
         "for each desired RATE, or the nearest reachable rates.",
@@ -100,9 +91,9 @@ int Run(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::Success& e) {  // --help and --version
-        return app.exit(e);
+        return app.exit(e, out, err);
     } catch (const CLI::ParseError& e) {
-        std::cerr << "veltrane-calc: " << e.what() << " (see --help)\n";
+        err << "veltrane-calc: " << e.what() << " (see --help)\n";
         return kBadUsage;
     }
 
@@ -126,11 +117,11 @@ int Run(int argc, char** argv) {
     }
 
     if (!CreateUart()) {
-        std::cerr << "veltrane-calc: out of memory\n";
+        err << "veltrane-calc: out of memory\n";
         return kBadUsage;
     }
     if (survey) {
-        std::cout << RunSurveyReport();
+        out << RunSurveyReport();
         return kAllAccepted;
     }
     if (rateTexts.empty()) {
@@ -158,9 +149,9 @@ int Run(int argc, char** argv) {
         RateQueryResult result;
         QueryBaudRate(desired, result);
         if (json) {
-            PrintJson(desired, result);
+            PrintJson(out, desired, result);
         } else {
-            PrintText(desired, result, first);
+            PrintText(out, desired, result, first);
         }
         first = false;
         if (result.accepted == 0) {
@@ -172,12 +163,12 @@ int Run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int RunCalc(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     int status = kBadUsage;
     try {
-        status = Run(argc, argv);
+        status = Run(argc, argv, out, err);
     } catch (const UsageError& error) {
-        std::cerr << "veltrane-calc: " << error.message << '\n';
+        err << "veltrane-calc: " << error.message << '\n';
     }
     DestroyUart();
     return status;

@@ -1,0 +1,22 @@
+// One Calculate below the window: reads the desired rate, the crystal frequency and the clock
+// scale from the three boxes' texts, stores the clock in the module variables, refuses a zero (or
+// an out-of-range number) in the order desired rate, crystal, scale and then a clock outside the
+// exact domain, configures the model and queries the rate. No Qt.
+#pragma once
+
+#include <string_view>
+
+#include "service/rate_service.h"
+
+inline constexpr char kDesiredBaudInvalid[] = "The value for the desired baudrate is invalid";
+inline constexpr char kCrystalFreqInvalid[] = "The value for the crystal frequency is invalid";
+inline constexpr char kClockScaleInvalid[] = "The value for the baudrate divisor is invalid";
+inline constexpr char kClockOutOfRange[] = "The resulting clock frequency is out of range";
+
+struct CalculateOutcome {
+    const char* message = nullptr;  // the text of the message box when refused; null otherwise
+    RateQueryResult result;         // the query's result when not refused
+};
+
+CalculateOutcome Calculate(std::string_view desiredText, std::string_view crystalText,
+                           std::string_view scaleText);
