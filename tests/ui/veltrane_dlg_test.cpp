@@ -133,6 +133,7 @@ private slots:
         QTest::newRow("minus one is above bound") << "72000000" << "1" << "-1" << QStringList{"N/A", "N/A", "N/A", "N/A", "N/A", "18000000"};
         QTest::newRow("negative scale divides") << "1843200" << "-2" << "115200" << QStringList{"115200", "0001", "08", "08", "N/A", "N/A"};
         QTest::newRow("blank and word around rate") << "72000000" << "1" << " 115200 baud" << QStringList{"115200", "0002", "0a", "fa", "N/A", "N/A"};
+        QTest::newRow("embedded NUL ends the number") << "72000000" << "1" << QString("115200" + QString(QChar(0)) + "99") << QStringList{"115200", "0002", "0a", "fa", "N/A", "N/A"};
         QTest::newRow("bound above quarter of a slow crystal") << "1843200" << "1" << "460801" << QStringList{"N/A", "N/A", "N/A", "N/A", "N/A", "460800"};
     }
     // clang-format on
@@ -171,6 +172,7 @@ private slots:
         QTest::newRow("scale overflow") << "72000000" << "-2147483649" << "9600" << kScaleInvalid;
         QTest::newRow("clock product wraps") << "72000000" << "60" << "9600" << kClockOutOfRange;
         QTest::newRow("negative crystal is a huge one") << "-1" << "1" << "9600" << kClockOutOfRange;
+        QTest::newRow("non-ASCII digits read as no digits") << "72000000" << "1" << QString::fromUtf8("\xef\xbc\x91\xef\xbc\x99") << kDesiredInvalid;
         QTest::newRow("megabyte of digits") << "72000000" << "1" << QString(1 << 20, QLatin1Char('7')) << kDesiredInvalid;
         QTest::newRow("megabyte of junk") << "72000000" << "1" << QString(1 << 20, QLatin1Char('#')) << kDesiredInvalid;
     }
