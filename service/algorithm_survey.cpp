@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <thread>
@@ -11,12 +12,10 @@ namespace {
 constexpr uint32_t kSurveyCrystalHz = 18000000;
 constexpr int32_t kSurveyClockScale = 1;
 
-// Where stretch i of n of the rates 0 to end - 1 begins.
-uint32_t StretchStart(uint32_t i, uint32_t n, uint32_t end) {
-    return static_cast<uint32_t>(uint64_t{end} * i / n);
-}
+// Rates per block that a thread takes at a time.
+constexpr uint32_t kSurveyBlock = 1u << 16;
 
-// The counters of one stretch of survey rates.
+// The counters of one thread.
 struct SurveyCounts {
     uint32_t possibleRates = 0;
     uint32_t timesClockSum = 0;
@@ -24,8 +23,9 @@ struct SurveyCounts {
     std::array<uint32_t, 16> tcrCounts{};
 };
 
+// Adds the rates first to end - 1 to result.
 void SurveyRates(uint32_t first, uint32_t end, uint8_t useNewAlgorithm, SurveyCounts& result) {
-    SurveyCounts counts;  // local, so that threads do not share cache lines while counting
+    SurveyCounts counts = result;  // local, so that threads share no cache line while counting
     uint16_t divisor = 0;
     uint8_t timesClock = 0;
     uint8_t prescaler = 0;
@@ -43,35 +43,57 @@ void SurveyRates(uint32_t first, uint32_t end, uint8_t useNewAlgorithm, SurveyCo
 
 }  // namespace
 
+AlgorithmStats CountAcceptedRates(uint32_t end, uint8_t useNewAlgorithm) {
+    // The statistics are sums, so the hardware threads take turns at blocks of rates (low rates
+    // cost more than high ones, so blocks balance the load where halves would not); the
+    // searches only read the model and the module variables.
+    const uint32_t workers = std::clamp(std::thread::hardware_concurrency(), 1u, 64u);
+    std::atomic<uint32_t> nextBlock{0};
+    const auto work = [end, useNewAlgorithm, &nextBlock](SurveyCounts& counts) {
+        for (;;) {
+            const uint64_t first = uint64_t{nextBlock.fetch_add(1)} * kSurveyBlock;
+            if (first >= end) {
+                return;
+            }
+            const uint64_t last = std::min<uint64_t>(first + kSurveyBlock, end);
+            SurveyRates(static_cast<uint32_t>(first), static_cast<uint32_t>(last), useNewAlgorithm,
+                        counts);
+        }
+    };
+    std::vector<SurveyCounts> counts(workers);
+    {
+        std::vector<std::jthread> threads;
+        threads.reserve(workers - 1);
+        for (uint32_t i = 1; i < workers; ++i) {
+            threads.emplace_back(work, std::ref(counts[i]));
+        }
+        work(counts[0]);
+    }
+    AlgorithmStats total;
+    for (const SurveyCounts& part : counts) {
+        total.possibleRates += part.possibleRates;
+        total.averageTcr += part.timesClockSum;
+        total.attemptedRates += part.attemptedRates;
+        for (size_t t = 0; t < total.tcrCounts.size(); ++t) {
+            total.tcrCounts[t] += part.tcrCounts[t];
+        }
+    }
+    return total;
+}
+
 void SurveyAlgorithm(uint32_t& possibleRates, uint32_t& averageTcr, uint32_t& attemptedRates,
                      std::array<uint32_t, 16>& tcrCounts, uint8_t useNewAlgorithm) {
     g_clockScale = kSurveyClockScale;
     g_crystalHz = kSurveyCrystalHz;
     ConfigureClock(kSurveyClockScale, kSurveyCrystalHz);
 
-    // The rates below a quarter of the crystal, each tried once. The statistics are sums, so the
-    // rates are split into one stretch per hardware thread; the searches only read the model
-    // and the module variables.
-    const uint32_t end = g_crystalHz >> 2;
-    const uint32_t workers = std::clamp(std::thread::hardware_concurrency(), 1u, 64u);
-    std::vector<SurveyCounts> counts(workers);
-    {
-        std::vector<std::jthread> threads;
-        threads.reserve(workers - 1);
-        for (uint32_t i = 1; i < workers; ++i) {
-            threads.emplace_back(SurveyRates, StretchStart(i, workers, end),
-                                 StretchStart(i + 1, workers, end), useNewAlgorithm,
-                                 std::ref(counts[i]));
-        }
-        SurveyRates(0, StretchStart(1, workers, end), useNewAlgorithm, counts[0]);
-    }
-    for (const SurveyCounts& part : counts) {
-        possibleRates += part.possibleRates;
-        averageTcr += part.timesClockSum;
-        attemptedRates += part.attemptedRates;
-        for (size_t t = 0; t < tcrCounts.size(); ++t) {
-            tcrCounts[t] += part.tcrCounts[t];
-        }
+    // The rates below a quarter of the crystal, each tried once.
+    const AlgorithmStats counted = CountAcceptedRates(g_crystalHz >> 2, useNewAlgorithm);
+    possibleRates += counted.possibleRates;
+    averageTcr += counted.averageTcr;
+    attemptedRates += counted.attemptedRates;
+    for (size_t t = 0; t < tcrCounts.size(); ++t) {
+        tcrCounts[t] += counted.tcrCounts[t];
     }
     // Never 0 at the fixed clock: both algorithms accept hundreds of thousands of rates.
     if (possibleRates != 0) {

@@ -82,6 +82,10 @@ struct AlgorithmStats {
     std::array<uint32_t, 16> tcrCounts{};
 };
 
+// Every rate from 0 to end - 1 tried once with the configured clock, spread over the hardware
+// threads; averageTcr holds the sum of the chosen times clocks, not yet the average.
+AlgorithmStats CountAcceptedRates(uint32_t end, uint8_t useNewAlgorithm);
+
 // One survey run at 18 MHz over the rates below a quarter of the clock; adds to the counters and
 // turns the times-clock sum in averageTcr into the average at the end.
 void SurveyAlgorithm(uint32_t& possibleRates, uint32_t& averageTcr, uint32_t& attemptedRates,
