@@ -161,6 +161,27 @@ const bool g_registered = [] {
     return true;
 }();
 
+// One exhaustive query with its ten best alternatives.
+void BM_ExhaustiveQuery(benchmark::State& state) {
+    Configure({72000000, 1, 18000000});
+    const auto desired = static_cast<uint32_t>(state.range(0));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(QueryExhaustive(desired, 10));
+    }
+}
+BENCHMARK(BM_ExhaustiveQuery)->Arg(115200)->Arg(16161616)->Arg(300)->Unit(benchmark::kMicrosecond);
+
+// The three coverage counts of veltrane-calc --coverage at 18 MHz.
+void BM_Coverage(benchmark::State& state) {
+    Configure({18000000, 1, 18000000});
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(CountAcceptedRates(4500000, 0));
+        benchmark::DoNotOptimize(CountAcceptedRates(4500000, 1));
+        benchmark::DoNotOptimize(CountReachableRates(18000000, 1, 4499999));
+    }
+}
+BENCHMARK(BM_Coverage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/exhaustive_output.h"
 #include "cli/strict_decimal.h"
 #include "service/rate_service.h"
 
@@ -72,6 +73,9 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     std::vector<std::string> rateTexts;
     bool json = false;
     bool survey = false;
+    bool exhaustive = false;
+    bool coverage = false;
+    std::string alternatives;
     // Values are taken as text and read strictly in decimal here, never in the parser's base 0.
     app.add_option("--preset", preset,
                    "15M: crystal 60000000, scale 1, bound 15000000; "
@@ -84,8 +88,19 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     app.add_flag("--json", json, "one JSON object per rate and line");
     CLI::Option* surveyFlag = app.add_flag(
         "--survey", survey, "print the start-up survey of both settings algorithms and exit");
+    app.add_flag("--exhaustive", exhaustive,
+                 "search every setting the registers allow: the best one, its deviation, and "
+                 "the nearest reachable rates when none fits");
+    app.add_option("--alternatives", alternatives,
+                   "--alternatives[=N]: the N best settings of the exhaustive search for each "
+                   "rate (10 without =N)");
+    CLI::Option* coverageFlag =
+        app.add_flag("--coverage", coverage,
+                     "how many rates below a quarter of the clock each method reaches, and exit");
     CLI::Option* rates = app.add_option("RATE", rateTexts, "desired baud rates, 1 to 4294967295");
     surveyFlag->excludes(rates);
+    coverageFlag->excludes(rates);
+    coverageFlag->excludes(surveyFlag);
     app.set_version_flag("--version", VELTRANE_VERSION);
 
     try {
@@ -124,18 +139,24 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
         out << RunSurveyReport();
         return kAllAccepted;
     }
-    if (rateTexts.empty()) {
-        throw UsageError{"RATE: at least one desired rate is required (see --help)"};
-    }
-    std::vector<uint32_t> desiredRates;
-    for (const std::string& text : rateTexts) {
-        desiredRates.push_back(ParseRate("RATE", text));
-    }
     if (!IsClockInExactDomain(config.crystalHz, config.clockScale, config.maxBaud)) {
         throw UsageError{
             "--crystal/--scale/--max: the resulting clock frequency is out of range "
             "(crystal x scale must fit 32 bits and stay at or below 171798691 Hz; "
             "above 170097715 Hz the bound must stay at or below 42524428)"};
+    }
+    ExhaustiveOutput exhaustiveOutput{json, exhaustive, app.count("--alternatives") != 0};
+    size_t alternativeCount = 0;
+    if (exhaustiveOutput.alternatives) {
+        alternativeCount = static_cast<size_t>(
+            ParseValue("--alternatives", alternatives, 1, 100000, "a count from 1 to 100000"));
+    }
+    if (!coverage && rateTexts.empty()) {
+        throw UsageError{"RATE: at least one desired rate is required (see --help)"};
+    }
+    std::vector<uint32_t> desiredRates;
+    for (const std::string& text : rateTexts) {
+        desiredRates.push_back(ParseRate("RATE", text));
     }
 
     // What one Calculate of the window does for each rate.
@@ -143,20 +164,40 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
     g_clockScale = config.clockScale;
     g_maxBaud = config.maxBaud;
     ConfigureClock(g_clockScale, g_crystalHz);
+    if (coverage) {
+        const uint32_t clock = GetModuleClock();
+        CoverageCounts counts;
+        counts.clock = clock;
+        counts.rates = clock / 4 > 0 ? clock / 4 - 1 : 0;
+        counts.legacy = CountAcceptedRates(clock / 4, 0).possibleRates;
+        counts.current = CountAcceptedRates(clock / 4, 1).possibleRates;
+        counts.exhaustive = counts.rates > 0 ? CountReachableRates(clock, 1, counts.rates) : 0;
+        PrintCoverage(out, counts, json);
+        return kAllAccepted;
+    }
     int status = kAllAccepted;
     bool first = true;
     for (const uint32_t desired : desiredRates) {
-        RateQueryResult result;
-        QueryBaudRate(desired, result);
-        if (json) {
-            PrintJson(out, desired, result);
+        if (exhaustiveOutput.block || exhaustiveOutput.alternatives) {
+            const ExhaustiveQueryResult result =
+                QueryExhaustive(desired, exhaustiveOutput.alternatives ? alternativeCount : 1);
+            PrintExhaustive(out, exhaustiveOutput, desired, result, first);
+            if (result.accepted == 0) {
+                status = kSomeRefused;
+            }
         } else {
-            PrintText(out, desired, result, first);
+            RateQueryResult result;
+            QueryBaudRate(desired, result);
+            if (json) {
+                PrintJson(out, desired, result);
+            } else {
+                PrintText(out, desired, result, first);
+            }
+            if (result.accepted == 0) {
+                status = kSomeRefused;
+            }
         }
         first = false;
-        if (result.accepted == 0) {
-            status = kSomeRefused;
-        }
     }
     return status;
 }
@@ -164,9 +205,21 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
 }  // namespace
 
 int RunCalc(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    // --alternatives takes its count only as --alternatives=N, as optional values go on the
+    // command line, so that "--alternatives 115200" asks about the rate 115200.
+    std::vector<std::string> arguments(argv, argv + argc);
+    for (std::string& argument : arguments) {
+        if (argument == "--alternatives") {
+            argument = "--alternatives=10";
+        }
+    }
+    std::vector<const char*> pointers;
+    for (const std::string& argument : arguments) {
+        pointers.push_back(argument.c_str());
+    }
     int status = kBadUsage;
     try {
-        status = Run(argc, argv, out, err);
+        status = Run(argc, pointers.data(), out, err);
     } catch (const UsageError& error) {
         err << "veltrane-calc: " << error.message << '\n';
     }

@@ -16,7 +16,9 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "model/exhaustive_search.h"
 #include "model/uart.h"
 
 struct RateQueryResult {
@@ -66,6 +68,19 @@ struct RateQueryTexts {
 };
 
 RateQueryTexts FormatQueryResult(const RateQueryResult& result);
+
+// The same question asked of every setting the registers allow (the exhaustive search), at the
+// module clock and with g_maxBaud as the bound: a desired rate above it is not searched, and no
+// neighbour lies above it.
+struct ExhaustiveQueryResult {
+    uint8_t accepted = 0;              // the desired rate is reachable
+    UartSettings best;                 // its best setting; all zero when not reachable
+    std::vector<UartSettings> ranked;  // up to the requested number of settings, best first
+    uint32_t nextHigherRate = 0;       // when not reachable: the nearest reachable rates,
+    uint32_t nextLowerRate = 0;        // 0 for none
+};
+
+ExhaustiveQueryResult QueryExhaustive(uint32_t desiredRate, size_t alternatives);
 
 // The older algorithm: one times clock derived from clock / rate, no ranking. Works on the
 // module clock, never on the model object.

@@ -1,0 +1,139 @@
+#include "cli/exhaustive_output.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+std::string Format(const char* format, uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+// A signed value in thousandths as text with three decimals, e.g. -1.000 or +0.125.
+std::string Thousandths(int64_t value) {
+    const uint64_t magnitude = static_cast<uint64_t>(value < 0 ? -value : value);
+    char text[32];
+    std::snprintf(text, sizeof text, "%c%llu.%03llu", value < 0 ? '-' : '+',
+                  static_cast<unsigned long long>(magnitude / 1000),
+                  static_cast<unsigned long long>(magnitude % 1000));
+    return text;
+}
+
+// 100 x numerator / denominator in thousandths of a percent, rounded half away from zero.
+int64_t MilliPercent(int64_t numerator, int64_t denominator) {
+    const int64_t scaled = numerator * 100000;
+    return scaled >= 0 ? (scaled + denominator / 2) / denominator
+                       : -((-scaled + denominator / 2) / denominator);
+}
+
+std::string DeviationText(uint32_t produced, uint32_t desired) {
+    return Thousandths(MilliPercent(int64_t{produced} - int64_t{desired}, desired)) + " %";
+}
+
+// The prescaler in eighths as the factor it divides by, e.g. 9 as 1.125.
+std::string PrescalerFactor(uint8_t prescaler) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%u.%03u", prescaler / 8u, prescaler % 8u * 125u);
+    return text;
+}
+
+std::string RateText(uint32_t rate) {
+    return rate != 0 ? std::to_string(rate) : "N/A";
+}
+
+void PrintBlock(std::ostream& out, uint32_t desired, const ExhaustiveQueryResult& result) {
+    const bool found = result.accepted != 0;
+    const UartSettings& best = result.best;
+    out << "Reachable : " << (found ? "yes" : "no") << '\n'
+        << "Exact Baudrate : " << (found ? std::to_string(best.produced) : "N/A") << '\n'
+        << "Deviation : " << (found ? DeviationText(best.produced, desired) : "N/A") << '\n'
+        << "Divisor Value : " << (found ? Format("%04x", best.divisor) : "N/A") << '\n'
+        << "Times Clock Value : " << (found ? Format("%02x", best.timesClock) : "N/A") << '\n'
+        << "Clock Prescaler : " << (found ? Format("%02x", best.prescaler) : "N/A") << '\n'
+        << "Next Higher Possible Baudrate : " << RateText(result.nextHigherRate) << '\n'
+        << "Next Lower Possible Baudrate : " << RateText(result.nextLowerRate) << '\n';
+}
+
+void PrintAlternatives(std::ostream& out, uint32_t desired, const ExhaustiveQueryResult& result) {
+    if (result.ranked.empty()) {
+        out << "No setting reaches this rate\n";
+    }
+    unsigned rank = 0;
+    for (const UartSettings& s : result.ranked) {
+        out << ++rank << ": Divisor " << Format("%04x", s.divisor) << " (" << s.divisor
+            << "), Times Clock " << Format("%02x", s.timesClock) << " (" << unsigned{s.timesClock}
+            << "), Clock Prescaler " << Format("%02x", s.prescaler) << " (" << unsigned{s.prescaler}
+            << ", x" << PrescalerFactor(s.prescaler) << "), produces " << s.produced << ", "
+            << DeviationText(s.produced, desired) << '\n';
+    }
+}
+
+void PrintSettingsJson(std::ostream& out, const UartSettings& s) {
+    out << "\"divisor\":" << s.divisor << ",\"timesClock\":" << unsigned{s.timesClock}
+        << ",\"prescaler\":" << unsigned{s.prescaler};
+}
+
+}  // namespace
+
+void PrintExhaustive(std::ostream& out, const ExhaustiveOutput& what, uint32_t desired,
+                     const ExhaustiveQueryResult& result, bool first) {
+    if (!what.json) {
+        if (!first) {
+            out << '\n';
+        }
+        out << "Desired Baudrate : " << desired << '\n';
+        if (what.block) {
+            PrintBlock(out, desired, result);
+        }
+        if (what.alternatives) {
+            PrintAlternatives(out, desired, result);
+        }
+        return;
+    }
+    out << "{\"desired\":" << desired;
+    if (what.block) {
+        const bool found = result.accepted != 0;
+        out << ",\"accepted\":" << (found ? "true" : "false")
+            << ",\"exactRate\":" << result.best.produced
+            << ",\"nextHigherRate\":" << result.nextHigherRate
+            << ",\"nextLowerRate\":" << result.nextLowerRate << ',';
+        PrintSettingsJson(out, result.best);
+        out << ",\"deviationPpm\":" << (found ? DeviationPpm(result.best.produced, desired) : 0);
+    }
+    if (what.alternatives) {
+        out << ",\"alternatives\":[";
+        const char* separator = "";
+        for (const UartSettings& s : result.ranked) {
+            out << separator << '{';
+            PrintSettingsJson(out, s);
+            out << ",\"prescalerFactor\":" << PrescalerFactor(s.prescaler)
+                << ",\"produced\":" << s.produced
+                << ",\"deviationPpm\":" << DeviationPpm(s.produced, desired) << '}';
+            separator = ",";
+        }
+        out << ']';
+    }
+    out << "}\n";
+}
+
+void PrintCoverage(std::ostream& out, const CoverageCounts& counts, bool json) {
+    if (json) {
+        out << "{\"clock\":" << counts.clock << ",\"rates\":" << counts.rates
+            << ",\"legacy\":" << counts.legacy << ",\"current\":" << counts.current
+            << ",\"exhaustive\":" << counts.exhaustive << "}\n";
+        return;
+    }
+    const auto share = [&counts](uint32_t count) {
+        if (counts.rates == 0) {
+            return std::string("N/A");
+        }
+        return Thousandths(MilliPercent(count, counts.rates)).substr(1) + " %";
+    };
+    out << "Clock : " << counts.clock << " Hz, rates 1 to " << counts.rates << '\n'
+        << "Legacy algorithm : " << counts.legacy << " rates, " << share(counts.legacy) << '\n'
+        << "Current search : " << counts.current << " rates, " << share(counts.current) << '\n'
+        << "Exhaustive search : " << counts.exhaustive << " rates, " << share(counts.exhaustive)
+        << '\n';
+}

@@ -1,0 +1,31 @@
+#include <algorithm>
+
+#include "model/exhaustive_search.h"
+#include "service/rate_service.h"
+
+ExhaustiveQueryResult QueryExhaustive(uint32_t desiredRate, size_t alternatives) {
+    ExhaustiveQueryResult result;
+    const uint32_t clock = GetModuleClock();
+    if (desiredRate == 0) {
+        return result;
+    }
+    if (desiredRate > g_maxBaud) {
+        // Not searched; the nearest rate below is the highest reachable one up to the bound.
+        if (g_maxBaud != 0) {
+            result.nextLowerRate = IsRateReachable(clock, g_maxBaud)
+                                       ? g_maxBaud
+                                       : FindNextLowerReachableRate(clock, g_maxBaud);
+        }
+        return result;
+    }
+    result.ranked = FindRankedSettings(clock, desiredRate, std::max<size_t>(alternatives, 1));
+    if (!result.ranked.empty()) {
+        result.accepted = 1;
+        result.best = result.ranked.front();
+        result.ranked.resize(std::min(result.ranked.size(), alternatives));
+        return result;
+    }
+    result.nextHigherRate = FindNextHigherReachableRate(clock, desiredRate, g_maxBaud);
+    result.nextLowerRate = FindNextLowerReachableRate(clock, desiredRate);
+    return result;
+}
