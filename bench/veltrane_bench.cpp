@@ -24,23 +24,28 @@ void Configure(const plain::Config& config) {
 constexpr uint32_t kBlockStart = 100000;
 constexpr uint32_t kBlockSize = 100000;
 
-// One search for each rate of a block, at the clock of the first argument.
+// One search for each rate of a block, at the clock of the first argument, with the current
+// search (second argument 1) or the legacy algorithm (0).
 void BM_SearchBlock(benchmark::State& state) {
-    const plain::Config config{static_cast<uint32_t>(state.range(0)), 1, 0};
-    Configure(config);
+    Configure({static_cast<uint32_t>(state.range(0)), 1, 0});
+    const auto useNewAlgorithm = static_cast<uint8_t>(state.range(1));
     for (auto _ : state) {
         uint32_t accepted = 0;
         for (uint32_t rate = kBlockStart; rate < kBlockStart + kBlockSize; ++rate) {
             uint16_t divisor = 0;
             uint8_t timesClock = 0;
             uint8_t prescaler = 0;
-            accepted += TryBaudRate(rate, divisor, timesClock, prescaler, 1);
+            accepted += TryBaudRate(rate, divisor, timesClock, prescaler, useNewAlgorithm);
         }
         benchmark::DoNotOptimize(accepted);
     }
     state.SetItemsProcessed(state.iterations() * kBlockSize);
 }
-BENCHMARK(BM_SearchBlock)->Arg(18000000)->Arg(72000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SearchBlock)
+    ->Args({18000000, 1})
+    ->Args({72000000, 1})
+    ->Args({18000000, 0})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_PlainSearchBlock(benchmark::State& state) {
     const plain::Config config{static_cast<uint32_t>(state.range(0)), 1, 0};
@@ -55,22 +60,6 @@ void BM_PlainSearchBlock(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kBlockSize);
 }
 BENCHMARK(BM_PlainSearchBlock)->Arg(18000000)->Arg(72000000)->Unit(benchmark::kMicrosecond);
-
-void BM_LegacyBlock(benchmark::State& state) {
-    Configure({18000000, 1, 0});
-    for (auto _ : state) {
-        uint32_t accepted = 0;
-        for (uint32_t rate = kBlockStart; rate < kBlockStart + kBlockSize; ++rate) {
-            uint16_t divisor = 0;
-            uint8_t timesClock = 0;
-            uint8_t prescaler = 0;
-            accepted += TryBaudRate(rate, divisor, timesClock, prescaler, 0);
-        }
-        benchmark::DoNotOptimize(accepted);
-    }
-    state.SetItemsProcessed(state.iterations() * kBlockSize);
-}
-BENCHMARK(BM_LegacyBlock)->Unit(benchmark::kMicrosecond);
 
 void BM_PlainLegacyBlock(benchmark::State& state) {
     const plain::Config config{18000000, 1, 0};
