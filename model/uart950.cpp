@@ -85,9 +85,11 @@ void Evaluate(TimesClockRun& run, uint32_t clock, uint32_t rate, uint8_t timesCl
         run.first = run.last = rate;
     } else {
         run.first = static_cast<uint32_t>(eightFold / ((uint64_t{combined} + 1) * timesClock) + 1);
-        run.last = combined == 0
-                       ? UINT32_MAX
-                       : static_cast<uint32_t>(eightFold / (uint64_t{combined} * timesClock));
+        // Not beyond the rates whose 32-bit product rate x t would wrap (and compute another
+        // combined value).
+        const uint64_t last =
+            combined == 0 ? UINT32_MAX : eightFold / (uint64_t{combined} * timesClock);
+        run.last = static_cast<uint32_t>(std::min<uint64_t>(last, UINT32_MAX / timesClock));
     }
     Evaluate(run, clock, rate, timesClock);
     return run;

@@ -119,4 +119,24 @@ TEST_F(DifferentialTest, QueriesAgree) {
     }
 }
 
+// A clock just below 2^32, whose eight-fold wraps to a small value, and rates whose product with
+// times clock 16 wraps too: the legacy algorithm's quotient of 15 takes times clock 16 there.
+TEST_F(DifferentialTest, WrappedProductsAgree) {
+    const plain::Config config{4294967000u, 1, 0};
+    UseConfig(config);
+    for (const uint32_t rate : {268435455u, 268435456u, 268435457u, 268435500u, 270000000u,
+                                280000000u, 286331100u, 100u, 268435456u}) {
+        plain::Settings expected{0xBEEF, 0xEE, 0xDD};
+        uint16_t divisor = 0xBEEF;
+        uint8_t timesClock = 0xEE;
+        uint8_t prescaler = 0xDD;
+        ASSERT_EQ(TryBaudRate(rate, divisor, timesClock, prescaler, 0),
+                  plain::LegacyFindSettings(config, rate, expected))
+            << rate;
+        ASSERT_EQ(divisor, expected.divisor) << rate;
+        ASSERT_EQ(timesClock, expected.timesClock) << rate;
+        ASSERT_EQ(prescaler, expected.prescaler) << rate;
+    }
+}
+
 }  // namespace
