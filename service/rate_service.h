@@ -2,15 +2,17 @@
 // with its neighbour searches, the legacy settings algorithm and the start-up algorithm survey.
 //
 // How one Calculate flows:
-//   CVeltraneDlg::OnCalculate (ui/)       reads the three boxes, stores g_crystalHz and
-//                                         g_clockScale, refuses zeros and inexact clocks
+//   CVeltraneDlg::OnCalculate (ui/)       clears the results, hands the three boxes' texts to
+//     Calculate (ui/calculate.cpp)        which reads them, stores g_crystalHz and g_clockScale
+//                                         and refuses zeros and inexact clocks, then calls
 //     -> ConfigureClock                   writes scale and crystal into g_uart
 //     -> QueryBaudRate                    checks the rate against g_maxBaud, then
 //          -> TryBaudRate -> CUart950::FindBestSettings (model/)  per times clock:
 //               CalcPrescaler -> SplitDivisor, then CheckDeviation (one-percent window)
 //          -> GetExactBaudRate            when accepted: the rate the settings produce
 //          -> FindNextHigher/LowerBaudRate when refused: the nearest accepted rates
-//   <- RateQueryResult                    formatted by the dialog into its six result fields
+//   <- RateQueryResult                    FormatQueryResult gives the texts that the dialog
+//                                         writes into its six result fields
 #pragma once
 
 #include <array>
