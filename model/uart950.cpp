@@ -151,7 +151,8 @@ thread_local SearchAnswer t_answer;
     if (rate <= 10000) {
         first = last = rate;
     } else {
-        first = std::max<uint64_t>(first, rate / 1000 * 1000);
+        // Rates of 10000 and below take the other ratio, so the stretch starts above them.
+        first = std::max<uint64_t>(first, std::max<uint64_t>(10001, rate / 1000 * 1000));
         last = std::min<uint64_t>(last, rate / 1000 * 1000 + 999);
     }
     SearchAnswer answer;

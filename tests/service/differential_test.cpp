@@ -119,6 +119,27 @@ TEST_F(DifferentialTest, QueriesAgree) {
     }
 }
 
+// Downwards across 10000, where the deviation's ratio changes its formula: an answer learnt
+// above it must not be taken for the rates at or below it.
+TEST_F(DifferentialTest, DescendingAcrossTenThousand) {
+    for (const uint32_t crystal : {18000000u, 72000000u, 1843200u, 36864000u, 100000000u}) {
+        const plain::Config config{crystal, 1, 0};
+        UseConfig(config);
+        for (uint32_t rate = 11000; rate >= 9000; --rate) {
+            plain::Settings expected{0xBEEF, 0xEE, 0xDD};
+            uint16_t divisor = 0xBEEF;
+            uint8_t timesClock = 0xEE;
+            uint8_t prescaler = 0xDD;
+            ASSERT_EQ(g_uart->FindBestSettings(rate, divisor, timesClock, prescaler),
+                      plain::FindBestSettings(config, rate, expected))
+                << crystal << " " << rate;
+            ASSERT_EQ(divisor, expected.divisor) << crystal << " " << rate;
+            ASSERT_EQ(timesClock, expected.timesClock) << crystal << " " << rate;
+            ASSERT_EQ(prescaler, expected.prescaler) << crystal << " " << rate;
+        }
+    }
+}
+
 // A clock just below 2^32, whose eight-fold wraps to a small value, and rates whose product with
 // times clock 16 wraps too: the legacy algorithm's quotient of 15 takes times clock 16 there.
 TEST_F(DifferentialTest, WrappedProductsAgree) {
