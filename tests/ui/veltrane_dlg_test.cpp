@@ -43,6 +43,7 @@ struct AboutRun {
     QString caption;
     bool modalOverOwner = false;
     bool centredOverOwner = false;
+    bool hasButtons = true;
     bool closed = false;
 };
 
@@ -58,6 +59,7 @@ AboutRun RunAbout(CVeltraneDlg& dlg, uint32_t command, Qt::Key key) {
         run.modalOverOwner = about->isModal() && about->parentWidget() == &dlg;
         const QPoint offset = about->geometry().center() - dlg.geometry().center();
         run.centredOverOwner = offset.manhattanLength() <= 2;
+        run.hasButtons = !about->findChildren<QAbstractButton*>().isEmpty();
         QTest::keyClick(about, key);
         run.closed = !about->isVisible();
         if (!run.closed) {
@@ -258,7 +260,28 @@ private slots:
         QCOMPARE(dlg->windowTitle(), QStringLiteral("Veltrane Application"));
     }
 
-    void focusStartsOnCloseAndTabsInTemplateOrder() {
+    void modalRunStartsAfterReportWithFocusOnClose() {
+        CVeltraneDlg dlg;
+        bool visibleDuringReport = true;
+        QWidget* focusWhenShown = nullptr;
+        // Records whether the window is up while the report is, then dismisses the report.
+        QTimer reportWatch;
+        QObject::connect(&reportWatch, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                visibleDuringReport = dlg.isVisible();
+                box->button(QMessageBox::Ok)->click();
+            } else if (dlg.isVisible()) {
+                focusWhenShown = QApplication::focusWidget();
+                dlg.reject();
+            }
+        });
+        reportWatch.start(5);
+        QCOMPARE(dlg.DoModal(), int{QDialog::Rejected});
+        QVERIFY(!visibleDuringReport);
+        QCOMPARE(focusWhenShown, GetDlgItem(dlg, IDCANCEL));
+    }
+
+    void tabOrderIsTemplateOrder() {
         auto dlg = NewCalculator();
         dlg->show();
         GetDlgItem(*dlg, IDCANCEL)->setFocus();
@@ -266,7 +289,6 @@ private slots:
         const QList<int> order = {IDC_PRESET_15M,   IDC_PRESET_18M,  IDC_CALCULATE,
                                   IDC_CRYSTAL_FREQ, IDC_CLOCK_SCALE, IDC_DESIRED_BAUD,
                                   IDCANCEL};
-        QCOMPARE(QApplication::focusWidget(), GetDlgItem(*dlg, IDCANCEL));
         for (const int id : order) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), GetDlgItem(*dlg, id));
@@ -327,6 +349,7 @@ private slots:
         QCOMPARE(run.caption, QStringLiteral("About Veltrane"));
         QVERIFY(run.modalOverOwner);
         QVERIFY(run.centredOverOwner);
+        QVERIFY(!run.hasButtons);
         QVERIFY(run.closed);
         QVERIFY(dlg->isVisible());
     }
