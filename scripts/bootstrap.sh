@@ -3,11 +3,11 @@
 set -euo pipefail
 
 packages=(
-    g++ cmake ninja-build pkgconf
-    libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
+    g++ cmake ninja-build
+    libgtest-dev libbenchmark-dev libcli11-dev
     qt6-base-dev fonts-dejavu-core
     desktop-file-utils appstream
-    clang libclang-rt-14-dev
+    clang clang-format libclang-rt-14-dev
 )
 
 missing=()
