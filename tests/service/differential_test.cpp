@@ -7,6 +7,30 @@
 
 namespace {
 
+// The product's and the plain search (useNewAlgorithm 1) or legacy algorithm (0) for one rate,
+// from the same outputs: the same verdict and the same outputs afterwards.
+testing::AssertionResult SameSettings(const plain::Config& config, uint32_t rate,
+                                      uint8_t useNewAlgorithm) {
+    plain::Settings expected{0xBEEF, 0xEE, 0xDD};
+    const bool expectedVerdict = useNewAlgorithm != 0
+                                     ? plain::FindBestSettings(config, rate, expected)
+                                     : plain::LegacyFindSettings(config, rate, expected) == 1;
+    uint16_t divisor = 0xBEEF;
+    uint8_t timesClock = 0xEE;
+    uint8_t prescaler = 0xDD;
+    const bool verdict = TryBaudRate(rate, divisor, timesClock, prescaler, useNewAlgorithm) == 1;
+    if (verdict == expectedVerdict && divisor == expected.divisor &&
+        timesClock == expected.timesClock && prescaler == expected.prescaler) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure()
+           << (useNewAlgorithm != 0 ? "search" : "legacy") << " differs: crystal "
+           << config.crystalHz << " scale " << config.clockScale << " rate " << rate << ": "
+           << verdict << " " << divisor << "/" << int{timesClock} << "/" << int{prescaler}
+           << " instead of " << expectedVerdict << " " << expected.divisor << "/"
+           << int{expected.timesClock} << "/" << int{expected.prescaler};
+}
+
 class DifferentialTest : public ServiceTest {
 protected:
     std::mt19937 m_random{20261230};
@@ -69,26 +93,8 @@ TEST_F(DifferentialTest, SettingsSearchesAgree) {
             rate = produced > 150 ? produced - 150 : 0;
         }
         for (int step = 0; step < 200; ++step, rate += Uniform(0, 2)) {
-            plain::Settings expected{0xBEEF, 0xEE, 0xDD};
-            uint16_t divisor = 0xBEEF;
-            uint8_t timesClock = 0xEE;
-            uint8_t prescaler = 0xDD;
-            ASSERT_EQ(g_uart->FindBestSettings(rate, divisor, timesClock, prescaler),
-                      plain::FindBestSettings(config, rate, expected))
-                << config.crystalHz << " " << config.clockScale << " " << rate;
-            ASSERT_EQ(divisor, expected.divisor);
-            ASSERT_EQ(timesClock, expected.timesClock);
-            ASSERT_EQ(prescaler, expected.prescaler);
-
-            plain::Settings legacyExpected{0xBEEF, 0xEE, 0xDD};
-            divisor = 0xBEEF;
-            timesClock = 0xEE;
-            prescaler = 0xDD;
-            ASSERT_EQ(TryBaudRate(rate, divisor, timesClock, prescaler, 0),
-                      plain::LegacyFindSettings(config, rate, legacyExpected));
-            ASSERT_EQ(divisor, legacyExpected.divisor);
-            ASSERT_EQ(timesClock, legacyExpected.timesClock);
-            ASSERT_EQ(prescaler, legacyExpected.prescaler);
+            ASSERT_TRUE(SameSettings(config, rate, 1));
+            ASSERT_TRUE(SameSettings(config, rate, 0));
         }
     }
 }
@@ -126,16 +132,7 @@ TEST_F(DifferentialTest, DescendingAcrossTenThousand) {
         const plain::Config config{crystal, 1, 0};
         UseConfig(config);
         for (uint32_t rate = 11000; rate >= 9000; --rate) {
-            plain::Settings expected{0xBEEF, 0xEE, 0xDD};
-            uint16_t divisor = 0xBEEF;
-            uint8_t timesClock = 0xEE;
-            uint8_t prescaler = 0xDD;
-            ASSERT_EQ(g_uart->FindBestSettings(rate, divisor, timesClock, prescaler),
-                      plain::FindBestSettings(config, rate, expected))
-                << crystal << " " << rate;
-            ASSERT_EQ(divisor, expected.divisor) << crystal << " " << rate;
-            ASSERT_EQ(timesClock, expected.timesClock) << crystal << " " << rate;
-            ASSERT_EQ(prescaler, expected.prescaler) << crystal << " " << rate;
+            ASSERT_TRUE(SameSettings(config, rate, 1));
         }
     }
 }
@@ -147,16 +144,7 @@ TEST_F(DifferentialTest, WrappedProductsAgree) {
     UseConfig(config);
     for (const uint32_t rate : {268435455u, 268435456u, 268435457u, 268435500u, 270000000u,
                                 280000000u, 286331100u, 100u, 268435456u}) {
-        plain::Settings expected{0xBEEF, 0xEE, 0xDD};
-        uint16_t divisor = 0xBEEF;
-        uint8_t timesClock = 0xEE;
-        uint8_t prescaler = 0xDD;
-        ASSERT_EQ(TryBaudRate(rate, divisor, timesClock, prescaler, 0),
-                  plain::LegacyFindSettings(config, rate, expected))
-            << rate;
-        ASSERT_EQ(divisor, expected.divisor) << rate;
-        ASSERT_EQ(timesClock, expected.timesClock) << rate;
-        ASSERT_EQ(prescaler, expected.prescaler) << rate;
+        ASSERT_TRUE(SameSettings(config, rate, 0));
     }
 }
 
