@@ -5,10 +5,17 @@
 
 namespace {
 
-std::string Format(const char* format, uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
+// A setting and the neighbour rates in the window's own formats.
+RateQueryTexts WindowTexts(const UartSettings& s, uint32_t nextHigherRate = 0,
+                           uint32_t nextLowerRate = 0) {
+    RateQueryResult result;
+    result.exactRate = s.produced;
+    result.divisor = s.divisor;
+    result.timesClock = s.timesClock;
+    result.prescaler = s.prescaler;
+    result.nextHigherRate = nextHigherRate;
+    result.nextLowerRate = nextLowerRate;
+    return FormatQueryResult(result);
 }
 
 // A signed value in thousandths as text with three decimals, e.g. -1.000 or +0.125.
@@ -39,21 +46,18 @@ std::string PrescalerFactor(uint8_t prescaler) {
     return text;
 }
 
-std::string RateText(uint32_t rate) {
-    return rate != 0 ? std::to_string(rate) : "N/A";
-}
-
 void PrintBlock(std::ostream& out, uint32_t desired, const ExhaustiveQueryResult& result) {
     const bool found = result.accepted != 0;
-    const UartSettings& best = result.best;
+    const RateQueryTexts texts =
+        WindowTexts(result.best, result.nextHigherRate, result.nextLowerRate);
     out << "Reachable : " << (found ? "yes" : "no") << '\n'
-        << "Exact Baudrate : " << (found ? std::to_string(best.produced) : "N/A") << '\n'
-        << "Deviation : " << (found ? DeviationText(best.produced, desired) : "N/A") << '\n'
-        << "Divisor Value : " << (found ? Format("%04x", best.divisor) : "N/A") << '\n'
-        << "Times Clock Value : " << (found ? Format("%02x", best.timesClock) : "N/A") << '\n'
-        << "Clock Prescaler : " << (found ? Format("%02x", best.prescaler) : "N/A") << '\n'
-        << "Next Higher Possible Baudrate : " << RateText(result.nextHigherRate) << '\n'
-        << "Next Lower Possible Baudrate : " << RateText(result.nextLowerRate) << '\n';
+        << "Exact Baudrate : " << texts.exactRate << '\n'
+        << "Deviation : " << (found ? DeviationText(result.best.produced, desired) : "N/A") << '\n'
+        << "Divisor Value : " << texts.divisor << '\n'
+        << "Times Clock Value : " << texts.timesClock << '\n'
+        << "Clock Prescaler : " << texts.prescaler << '\n'
+        << "Next Higher Possible Baudrate : " << texts.nextHigherRate << '\n'
+        << "Next Lower Possible Baudrate : " << texts.nextLowerRate << '\n';
 }
 
 void PrintAlternatives(std::ostream& out, uint32_t desired, const ExhaustiveQueryResult& result) {
@@ -62,10 +66,11 @@ void PrintAlternatives(std::ostream& out, uint32_t desired, const ExhaustiveQuer
     }
     unsigned rank = 0;
     for (const UartSettings& s : result.ranked) {
-        out << ++rank << ": Divisor " << Format("%04x", s.divisor) << " (" << s.divisor
-            << "), Times Clock " << Format("%02x", s.timesClock) << " (" << unsigned{s.timesClock}
-            << "), Clock Prescaler " << Format("%02x", s.prescaler) << " (" << unsigned{s.prescaler}
-            << ", x" << PrescalerFactor(s.prescaler) << "), produces " << s.produced << ", "
+        const RateQueryTexts texts = WindowTexts(s);
+        out << ++rank << ": Divisor " << texts.divisor << " (" << s.divisor << "), Times Clock "
+            << texts.timesClock << " (" << unsigned{s.timesClock} << "), Clock Prescaler "
+            << texts.prescaler << " (" << unsigned{s.prescaler} << ", x"
+            << PrescalerFactor(s.prescaler) << "), produces " << s.produced << ", "
             << DeviationText(s.produced, desired) << '\n';
     }
 }
