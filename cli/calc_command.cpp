@@ -38,6 +38,23 @@ uint32_t ParseRate(const std::string& option, const std::string& text) {
         ParseValue(option, text, 1, UINT32_MAX, "a whole decimal number from 1 to 4294967295"));
 }
 
+// Why a configuration is refused: the rule, and for a clock that is usable at lower bounds, the
+// highest bound it allows.
+std::string OutOfRangeMessage(const CalcConfig& config) {
+    std::string message =
+        "--crystal/--scale/--max: the resulting clock frequency is out of range (crystal x "
+        "scale must fit 32 bits and stay below 536870912 Hz, and no rate searched, up to the "
+        "bound or a quarter of the clock, may produce a 32-bit product that wraps";
+    const uint64_t product = uint64_t{config.crystalHz} * static_cast<uint32_t>(config.clockScale);
+    if (config.clockScale < 1 || product <= UINT32_MAX) {
+        const uint32_t highest = HighestExactRate(ScaleClock(config.crystalHz, config.clockScale));
+        if (highest != 0) {
+            message += "; at this clock the bound must stay at or below " + std::to_string(highest);
+        }
+    }
+    return message + ")";
+}
+
 void PrintText(std::ostream& out, uint32_t desired, const RateQueryResult& result, bool first) {
     const RateQueryTexts texts = FormatQueryResult(result);
     if (!first) {
@@ -140,10 +157,7 @@ int Run(int argc, const char* const* argv, std::ostream& out, std::ostream& err)
         return kAllAccepted;
     }
     if (!IsClockInExactDomain(config.crystalHz, config.clockScale, config.maxBaud)) {
-        throw UsageError{
-            "--crystal/--scale/--max: the resulting clock frequency is out of range "
-            "(crystal x scale must fit 32 bits and stay at or below 171798691 Hz; "
-            "above 170097715 Hz the bound must stay at or below 42524428)"};
+        throw UsageError{OutOfRangeMessage(config)};
     }
     ExhaustiveOutput exhaustiveOutput{json, exhaustive, app.count("--alternatives") != 0};
     size_t alternativeCount = 0;

@@ -2,6 +2,71 @@
 
 #include <algorithm>
 
+namespace {
+
+constexpr uint32_t kMaxExactClock = 536870911;        // largest C with C x 8 < 2^32
+constexpr uint32_t kMaxExactProduced = 42949672;      // largest p with 100 x p < 2^32
+constexpr uint32_t kMaxExactDesired = 42524428;       // largest b with 101 x b < 2^32
+constexpr uint32_t kMaxExactUncutDesired = 38177487;  // largest b with every p < 9/8 b exact
+constexpr uint32_t kLowestCutValue = 524281;          // a combined value below it keeps its divisor
+
+// The lowest rate at which a triple with a cut divisor produces a rate whose 100-fold value
+// wraps, or 0 when none does. Only rates with 2C / b >= kLowestCutValue can cut a divisor.
+uint32_t FirstWrappingCutRate(uint32_t clock) {
+    const uint32_t lastCutRate = static_cast<uint32_t>(uint64_t{clock} * 2 / kLowestCutValue);
+    const uint32_t eightFold = clock * 8u;  // fits: clock <= kMaxExactClock
+    for (uint32_t rate = 1; rate <= lastCutRate; ++rate) {
+        for (uint32_t t = 16; t >= 4; --t) {
+            if (uint64_t{eightFold} / (uint64_t{rate} * t) < kLowestCutValue) {
+                continue;  // the split keeps the divisor whole: p < 9/8 rate
+            }
+            uint16_t divisor = 0;
+            uint8_t prescaler = 0;
+            if (!CUart950::CalcPrescaler(clock, rate, static_cast<uint8_t>(t), divisor,
+                                         prescaler) ||
+                divisor == 0) {
+                continue;
+            }
+            const uint32_t produced = eightFold / (uint32_t{divisor} * t * prescaler);
+            if (produced > kMaxExactProduced) {
+                return rate;
+            }
+        }
+    }
+    return 0;
+}
+
+uint32_t ComputeHighestExactRate(uint32_t clock) {
+    if (clock > kMaxExactClock) {
+        return 0;
+    }
+    uint32_t highest = std::min(clock / 4, kMaxExactDesired);
+    if (clock / 4 <= kMaxExactProduced) {
+        return highest;  // no produced rate exceeds C / 4
+    }
+    highest = std::min(highest, kMaxExactUncutDesired);
+    const uint32_t wrapping = FirstWrappingCutRate(clock);
+    return wrapping == 0 ? highest : std::min(highest, wrapping - 1);
+}
+
+}  // namespace
+
+uint32_t HighestExactRate(uint32_t clock) {
+    struct Known {
+        uint32_t clock = 0;
+        uint32_t highest = 0;  // HighestExactRate(0) is 0
+    };
+    thread_local Known known;
+    if (known.clock != clock) {
+        known = {clock, ComputeHighestExactRate(clock)};
+    }
+    return known.highest;
+}
+
+bool IsEffectiveClockExact(uint32_t clock, uint32_t highestRate) {
+    return clock <= kMaxExactClock && std::min(highestRate, clock / 4) <= HighestExactRate(clock);
+}
+
 bool IsClockInExactDomain(uint32_t crystalHz, int32_t clockScale, uint32_t maxBaud) {
     if (clockScale == 0) {
         return false;

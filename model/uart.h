@@ -6,34 +6,41 @@
 // multiplying and dividing the crystal frequency. The results the calculator shows depend on
 // these wrap-arounds where they happen (the deviation of CheckDeviation is the intended one).
 //
-// Exact domain. The 32-bit results equal the true integer results only while no product wraps.
-// With C the effective clock and bound the highest rate a caller asks about, that holds when
-//   - crystal x scale fits in 32 bits (scale >= 1), and the scale is not 0;
-//   - C x 8 fits in 32 bits, i.e. C < 536,870,912 Hz;
-//   - 100 x p fits for every produced rate p; the smallest register product is
-//     divisor 1 x times clock 4 x prescaler 8 = 32, so p <= C / 4 and C / 4 <= 42,949,672;
-//   - 101 x b fits for every rate b the search can accept (b <= min(bound, C / 4)).
-// Rates above C / 4 are refused before any product is formed, so the bound only matters through
-// the last condition. IsClockInExactDomain() tells whether a configuration satisfies all of this;
+// Exact domain. The 32-bit results equal the true integer results only while no product that
+// decides a result wraps. Let C be the effective clock and B the highest rate that gets a full
+// search: min(bound, C / 4), since the query, the neighbour searches and the window check never
+// search a rate above the bound, and every rate above C / 4 is refused before a product is
+// formed. For a rate b <= B the products are:
+//   - C x 8: must fit, so C <= 536,870,911 Hz; with it b x t <= C fits, since t <= C / b;
+//   - 101 x b and 99 x b of the window: fit while B <= 42,524,428;
+//   - 100 x p of the window, for the rate p of every triple judged. The combined value
+//     V = 8C / (b t) is at least 8, and while the split keeps the divisor within 16 bits,
+//     divisor x prescaler is V or a little more, so p <= 8C / (t V) < b (V + 1) / V <= 9/8 b.
+//     Only a value of 524,281 or more can have its divisor cut to 16 bits, which needs
+//     b <= 2C / 524,281 (about 2048 rates at most), and a cut divisor can give any p up to
+//     C / 4. So 100 x p fits when C / 4 <= 42,949,672 (C <= 171,798,691 Hz), and otherwise when
+//     B <= 38,177,487 (9/8 of it stays below 42,949,673) and no cut triple of a rate up to B
+//     produces more than 42,949,672, which is checked rate by rate;
+//   - the ratio of an accepted triple: p x 100000 for b <= 10000 and p x 100 above, with
+//     p <= 1.01 b both fit. A refused triple's ratio is left in CheckDeviation's output and
+//     may wrap; nothing reads it. The deviation's own subtraction wraps on purpose.
+// HighestExactRate() gives the largest B this allows for a clock; IsClockInExactDomain() adds
+// the configuration's own conditions (crystal x scale fits 32 bits, the scale is not 0), and
 // the front ends refuse the rest. Outside the domain the wrapped arithmetic still runs, defined
 // and without undefined behaviour, but its answers are no longer the true ones.
 #pragma once
 
 #include <cstdint>
 
-// Whether crystal, clock scale and search bound keep every computation of the model and the
-// rate service free of 32-bit wrap-around (see above).
+// Whether crystal, clock scale and search bound keep every result of the model and the rate
+// service free of 32-bit wrap-around (see above).
 bool IsClockInExactDomain(uint32_t crystalHz, int32_t clockScale, uint32_t maxBaud);
-// The same for an effective clock and the highest rate asked about.
-inline bool IsEffectiveClockExact(uint32_t clock, uint32_t highestRate) {
-    constexpr uint32_t kMaxExactClock = 536870911;    // largest C with C x 8 < 2^32
-    constexpr uint32_t kMaxExactProduced = 42949672;  // largest p with 100 x p < 2^32
-    constexpr uint32_t kMaxExactDesired = 42524428;   // largest b with 101 x b < 2^32
-    if (clock > kMaxExactClock || clock / 4 > kMaxExactProduced) {
-        return false;
-    }
-    return (highestRate < clock / 4 ? highestRate : clock / 4) <= kMaxExactDesired;
-}
+// The highest rate B up to which every search at this effective clock is exact (see above);
+// 0 when C x 8 wraps. Computed once per clock and thread; a new clock above 171,798,691 Hz
+// costs up to about 27,000 combined values.
+uint32_t HighestExactRate(uint32_t clock);
+// Whether an effective clock is exact for the rates up to highestRate.
+bool IsEffectiveClockExact(uint32_t clock, uint32_t highestRate);
 
 // The one-percent window: produced rate p is accepted for desired rate b when p == b, or
 // p > b and 100 p <= 101 b, or p < b and 100 p >= 99 b. Products wrap at 32 bits.

@@ -1,10 +1,13 @@
 // The 16-fold UART, the effective clock, the flag operations and the exact domain.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <vector>
 
 #include "model/uart.h"
 #include "tests/case_name.h"
+#include "tests/reference/plain_rates.h"
 
 namespace {
 
@@ -161,9 +164,76 @@ INSTANTIATE_TEST_SUITE_P(
                     DomainCase{"ScaleZero", 72000000, 0, 18000000, false},
                     DomainCase{"ProductWraps", 0x80000000u, 2, 18000000, false},
                     DomainCase{"EightFoldClockWraps", 536870912, 1, 18000000, false},
-                    DomainCase{"HundredFoldRateWraps", 171798692, 1, 1000, false},
+                    DomainCase{"AboveOldLimitLowBound", 171798692, 1, 1000, true},
                     DomainCase{"HighestClockLowBound", 171798688, 1, 42524428, true},
-                    DomainCase{"HighestClockHighBound", 171798688, 1, 42524429, false}),
+                    DomainCase{"HighestClockHighBound", 171798688, 1, 42524429, false},
+                    DomainCase{"Crystal72MScale3", 72000000, 3, 18000000, true},
+                    DomainCase{"Crystal72MScale3AtLimit", 72000000, 3, 38177487, true},
+                    DomainCase{"Crystal72MScale3PastLimit", 72000000, 3, 38177488, false},
+                    DomainCase{"AllOnesDividedBy16", 0xFFFFFFFFu, -16, 18000000, true},
+                    DomainCase{"HighestEightFoldClock", 536870911, 1, 18000000, true},
+                    DomainCase{"CutDivisorWrapsAboveBound", 487593553, 1, 991, true},
+                    DomainCase{"CutDivisorWrapsAtBound", 487593553, 1, 992, false}),
+    CaseName());
+// clang-format on
+
+// Above 171,798,691 Hz the domain ends at a rate that depends on the clock: 38177487 where 9/8
+// of it would let 100 x p wrap, lower where a cut divisor's produced rate wraps first. Up to the
+// limit the 32-bit search equals the 64-bit one; one rate past it the rule refuses.
+struct LimitCase {
+    const char* name;
+    uint32_t clock;
+    uint32_t limit;
+};
+
+class ExactLimitTest : public testing::TestWithParam<LimitCase> {};
+
+TEST_P(ExactLimitTest, SearchIsExactUpToTheLimit) {
+    const LimitCase& c = GetParam();
+    ASSERT_EQ(HighestExactRate(c.clock), c.limit);
+    EXPECT_TRUE(IsEffectiveClockExact(c.clock, c.limit));
+    EXPECT_FALSE(IsEffectiveClockExact(c.clock, c.limit + 1));
+
+    // Every rate up to 12000 (the cut divisors and the ratio's 10000 edge), a spread of rates up
+    // to the limit, and the 300 rates below it.
+    std::vector<uint32_t> rates;
+    for (uint32_t rate = 1; rate <= std::min(c.limit, 12000u); ++rate) {
+        rates.push_back(rate);
+    }
+    for (uint32_t rate = 12000; rate <= c.limit; rate += 4099) {
+        rates.push_back(rate);
+    }
+    for (uint32_t rate = c.limit > 300 ? c.limit - 300 : 1; rate <= c.limit; ++rate) {
+        rates.push_back(rate);
+    }
+    CUart950 uart;
+    uart.m_crystalHz = c.clock;
+    uart.m_clockScale = 1;
+    for (const uint32_t rate : rates) {
+        plain::Settings wide;
+        const bool expected = plain::FindBestSettingsWide(c.clock, rate, wide);
+        uint16_t divisor = 0;
+        uint8_t timesClock = 0;
+        uint8_t prescaler = 0;
+        const bool verdict = uart.FindBestSettings(rate, divisor, timesClock, prescaler);
+        ASSERT_EQ(verdict, expected) << "rate " << rate;
+        if (expected) {
+            ASSERT_EQ(divisor, wide.divisor) << "rate " << rate;
+            ASSERT_EQ(timesClock, wide.timesClock) << "rate " << rate;
+            ASSERT_EQ(prescaler, wide.prescaler) << "rate " << rate;
+        }
+    }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Clocks, ExactLimitTest,
+    testing::Values(LimitCase{"JustAboveTheOldLimit", 171798692, 38177487},
+                    LimitCase{"Crystal72MScale3", 216000000, 38177487},
+                    LimitCase{"AllOnesDividedBy16", 268435455, 38177487},
+                    LimitCase{"CutDivisorWraps", 487593553, 991},
+                    LimitCase{"CutDivisorWrapsHigher", 533749752, 2035},
+                    LimitCase{"HighestEightFoldClock", 536870911, 38177487}),
     CaseName());
 // clang-format on
 

@@ -78,6 +78,36 @@ bool Deviation(uint32_t clock, uint32_t b, const Settings& s, uint32_t& deviatio
     return true;
 }
 
+uint64_t ReduceWide(uint64_t x) {
+    static constexpr uint64_t kPrimes[] = {2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37};
+    for (const uint64_t prime : kPrimes) {
+        while (x > 255 && x % prime == 0) {
+            x /= prime;
+        }
+    }
+    return x;
+}
+
+uint16_t SplitWide(uint64_t v, uint8_t& prescaler) {
+    for (;; ++v) {
+        const uint64_t a = ReduceWide(v);
+        if (a <= 255) {
+            prescaler = static_cast<uint8_t>(a);
+            return static_cast<uint16_t>(v / a);  // the register keeps 16 bits
+        }
+        const uint64_t b = v / a;
+        if (b >= 8 && b <= 255) {
+            prescaler = static_cast<uint8_t>(b);
+            return static_cast<uint16_t>(a);
+        }
+        if (b > 255) {
+            const uint64_t c = ReduceWide(b);
+            prescaler = static_cast<uint8_t>(c);
+            return static_cast<uint16_t>(v / c);
+        }
+    }
+}
+
 bool Try(const Config& config, uint32_t rate, Settings& settings) {
     return FindBestSettings(config, rate, settings);
 }
@@ -114,6 +144,48 @@ bool FindBestSettings(const Config& config, uint32_t rate, Settings& settings) {
             deviation < best) {
             best = deviation;
             settings = candidate;
+        }
+    }
+    return best != 0xFFFFFFFFu;
+}
+
+bool FindBestSettingsWide(uint64_t clock, uint32_t rate, Settings& settings) {
+    if (rate == 0 || clock < 4 * uint64_t{rate}) {
+        return false;
+    }
+    const uint64_t t0 = clock / rate < 16 ? clock / rate : 16;
+    uint32_t best = 0xFFFFFFFFu;
+    for (uint64_t t = t0; t >= 4; --t) {
+        const uint64_t v = clock * 8 / (rate * t);
+        if (v < 8) {
+            continue;
+        }
+        Settings s;
+        s.timesClock = static_cast<uint8_t>(t);
+        if (v <= 255) {
+            s.divisor = 1;
+            s.prescaler = static_cast<uint8_t>(v);
+        } else {
+            s.divisor = SplitWide(v, s.prescaler);
+        }
+        if (s.divisor == 0) {
+            continue;
+        }
+        const uint64_t p = clock * 8 / (uint64_t{s.divisor} * t * s.prescaler);
+        const uint64_t b = rate;
+        uint32_t deviation = 0;
+        if (p != b) {
+            if (p > b ? 100 * p > 101 * b : 100 * p < 99 * b) {
+                continue;
+            }
+            const auto r =
+                static_cast<uint32_t>(b <= 10000 ? p * 100000 / b : p * 100 / (b / 1000));
+            // An overstated ratio below the rate wraps the deviation, as the search defines it.
+            deviation = p > b ? (r - 100000u) / 10u : (100000u - r) / 10u;
+        }
+        if (deviation < best) {
+            best = deviation;
+            settings = s;
         }
     }
     return best != 0xFFFFFFFFu;

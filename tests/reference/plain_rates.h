@@ -38,6 +38,10 @@ struct SurveyStats {
 uint32_t Clock(const Config& config);
 // The current search; on false the settings keep what they held.
 bool FindBestSettings(const Config& config, uint32_t rate, Settings& settings);
+// The current search with every product in 64 bits, so that nothing wraps but what the search
+// cuts on purpose (the divisor to 16 bits, the deviation of an overstated ratio): the true
+// results, which the 32-bit search must equal inside its exact domain.
+bool FindBestSettingsWide(uint64_t clock, uint32_t rate, Settings& settings);
 // The legacy algorithm, leaving the outputs as it does.
 uint8_t LegacyFindSettings(const Config& config, uint32_t rate, Settings& settings);
 // The rate query with the neighbour searches stepping one rate at a time.

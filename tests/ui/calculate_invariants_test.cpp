@@ -21,7 +21,7 @@ TEST_F(CalculateInvariantsTest, HoldOverRandomConfigurations) {
     };
     int calculated = 0;
     while (calculated < 2000) {
-        const uint32_t crystal = uniform(0, 1) == 0 ? uniform(1, 4000000) : uniform(1, 171798691);
+        const uint32_t crystal = uniform(0, 1) == 0 ? uniform(1, 4000000) : uniform(1, 536870911);
         const int32_t scale = uniform(0, 2) == 0 ? -static_cast<int32_t>(uniform(1, 32)) : 1;
         g_maxBaud = uniform(0, 1) == 0 ? 18000000 : uniform(1, 50000000);
         if (!IsClockInExactDomain(crystal, scale, g_maxBaud)) {
