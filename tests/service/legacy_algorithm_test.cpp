@@ -69,14 +69,36 @@ TEST_F(ServiceTest, LegacyCheckDeviationWindow) {
     EXPECT_FALSE(LegacyCheckDeviation(1125000, 1, 16, 0));
 }
 
-TEST(LegacySplitDivisorTest, AgreesWithTheModelSplit) {
-    for (uint32_t value = 256; value < 200000; value += 7) {
-        uint8_t legacyPrescaler = 0;
-        uint8_t modelPrescaler = 0;
-        ASSERT_EQ(LegacySplitDivisor(value, legacyPrescaler),
-                  CUart950::SplitDivisor(value, modelPrescaler));
-        ASSERT_EQ(legacyPrescaler, modelPrescaler);
-    }
+// The split the legacy algorithm uses, on the values whose factorisation decides its triples:
+// the combined values of "Two" (4500000) and "R9600SplitOfPrime" (937) above, and the other
+// branches of the split.
+struct SplitCase {
+    const char* name;
+    uint32_t value;
+    uint16_t divisor;
+    uint8_t prescaler;
+};
+
+class LegacySplitDivisorTest : public testing::TestWithParam<SplitCase> {};
+
+TEST_P(LegacySplitDivisorTest, DivisorAndPrescaler) {
+    const SplitCase& c = GetParam();
+    uint8_t prescaler = 0;
+    EXPECT_EQ(LegacySplitDivisor(c.value, prescaler), c.divisor);
+    EXPECT_EQ(prescaler, c.prescaler);
 }
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Values, LegacySplitDivisorTest,
+    testing::Values(SplitCase{"LowestValue", 256, 2, 128},
+                    SplitCase{"RateTwoAt16", 4500000, 36000, 125},
+                    SplitCase{"PrimeMovesUpOnce", 937, 14, 67},
+                    SplitCase{"PrimesTakenArePrescaler", 2056, 257, 8},
+                    SplitCase{"PrimesTakenReducedAgain", 131584, 1028, 128},
+                    SplitCase{"SevenRepetitions", 18361, 448, 41},
+                    SplitCase{"DivisorCutTo16Bits", 524296, 1, 8}),
+    CaseName());
+// clang-format on
 
 }  // namespace

@@ -98,11 +98,19 @@ TEST_F(ServiceTest, HighestBoundDoesNotWrapTheUpwardSearch) {
 }
 
 TEST_F(ServiceTest, ModuleClockFollowsTheModelRule) {
-    Configure(36864000, -2, 0);
-    EXPECT_EQ(GetModuleClock(), g_uart->GetEffectiveClock());
-    Configure(0xFFFFFFFFu, INT32_MIN, 0);
-    EXPECT_EQ(GetModuleClock(), 1u);
-    EXPECT_EQ(g_uart->GetEffectiveClock(), 1u);
+    struct ClockCase {
+        uint32_t crystalHz;
+        int32_t clockScale;
+        uint32_t clock;
+    };
+    for (const ClockCase& c : {ClockCase{36864000, -2, 18432000}, ClockCase{100, -7, 14},
+                               ClockCase{5, -1, 5}, ClockCase{72000000, 3, 216000000},
+                               ClockCase{0x80000000u, 2, 0},  // low 32 bits of the product
+                               ClockCase{0xFFFFFFFFu, INT32_MIN, 1}}) {
+        Configure(c.crystalHz, c.clockScale, 0);
+        EXPECT_EQ(GetModuleClock(), c.clock) << c.crystalHz << " " << c.clockScale;
+        EXPECT_EQ(g_uart->GetEffectiveClock(), c.clock) << c.crystalHz << " " << c.clockScale;
+    }
 }
 
 TEST(UartLifetimeTest, CreateAndDestroy) {

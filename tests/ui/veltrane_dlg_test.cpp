@@ -1,5 +1,6 @@
 // The calculator window with real widgets and real message boxes.
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -102,10 +103,9 @@ private slots:
         QCOMPARE(report.caption, QStringLiteral("veltrane"));
         QCOMPARE(report.icon, QMessageBox::Warning);
         QCOMPARE(report.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
-        QCOMPARE(report.text, QString::fromStdString(RunSurveyReport()));
-        QVERIFY(report.text.startsWith(
-            QStringLiteral("NumbersOfAttemptedBaudrates = 4500000\nNumberOfPossibleBaudrates = "
-                           "693409\nAverageTCR = 11\n")));
+        QFile expected(QStringLiteral(VELTRANE_SURVEY_REPORT));
+        QVERIFY(expected.open(QIODevice::ReadOnly | QIODevice::Text));
+        QCOMPARE(report.text, QString::fromUtf8(expected.readAll()));
         QVERIFY(!dlg.isVisible());  // the window comes only after the report
 
         QCOMPARE(GetDlgItemText(dlg, IDC_CRYSTAL_FREQ), QStringLiteral("72000000"));
