@@ -2,7 +2,10 @@
 
 #include "ui/veltrane_dlg.h"
 
-CVeltraneApp::CVeltraneApp(int& argc, char** argv) : QApplication(argc, argv) {}
+CVeltraneApp::CVeltraneApp(int& argc, char** argv) : QApplication(argc, argv) {
+    // Lets a desktop shell match the window to its launcher (the X11 class, the Wayland app id).
+    setDesktopFileName(QStringLiteral("com.veltrane.Veltrane"));
+}
 
 bool CVeltraneApp::InitInstance() {
     CVeltraneDlg dlg;

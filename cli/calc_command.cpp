@@ -56,17 +56,10 @@ std::string OutOfRangeMessage(const CalcConfig& config) {
 }
 
 void PrintText(std::ostream& out, uint32_t desired, const RateQueryResult& result, bool first) {
-    const RateQueryTexts texts = FormatQueryResult(result);
     if (!first) {
         out << '\n';
     }
-    out << "Desired Baudrate : " << desired << '\n'
-        << "Exact Baudrate : " << texts.exactRate << '\n'
-        << "Divisor Value : " << texts.divisor << '\n'
-        << "Times Clock Value : " << texts.timesClock << '\n'
-        << "Clock Prescaler : " << texts.prescaler << '\n'
-        << "Next Higher Possible Baudrate : " << texts.nextHigherRate << '\n'
-        << "Next Lower Possible Baudrate : " << texts.nextLowerRate << '\n';
+    out << FormatResultLines(desired, FormatQueryResult(result));
 }
 
 void PrintJson(std::ostream& out, uint32_t desired, const RateQueryResult& result) {

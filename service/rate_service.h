@@ -70,6 +70,9 @@ struct RateQueryTexts {
 };
 
 RateQueryTexts FormatQueryResult(const RateQueryResult& result);
+// The desired rate and the six result texts as seven "Label : value" lines, each ending in a
+// line break: what veltrane-calc prints for one rate and Copy Results puts on the clipboard.
+std::string FormatResultLines(uint32_t desiredRate, const RateQueryTexts& texts);
 
 // The same question asked of every setting the registers allow (the exhaustive search), at the
 // module clock and with g_maxBaud as the bound: a desired rate above it is not searched, and no

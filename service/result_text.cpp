@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <string>
 
 #include "service/rate_service.h"
 
@@ -28,4 +29,13 @@ RateQueryTexts FormatQueryResult(const RateQueryResult& result) {
         .nextHigherRate = RateText(result.nextHigherRate),
         .nextLowerRate = RateText(result.nextLowerRate),
     };
+}
+
+std::string FormatResultLines(uint32_t desiredRate, const RateQueryTexts& texts) {
+    return "Desired Baudrate : " + std::to_string(desiredRate) + "\n" +
+           "Exact Baudrate : " + texts.exactRate + "\n" + "Divisor Value : " + texts.divisor +
+           "\n" + "Times Clock Value : " + texts.timesClock + "\n" +
+           "Clock Prescaler : " + texts.prescaler + "\n" +
+           "Next Higher Possible Baudrate : " + texts.nextHigherRate + "\n" +
+           "Next Lower Possible Baudrate : " + texts.nextLowerRate + "\n";
 }

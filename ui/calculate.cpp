@@ -28,6 +28,7 @@ CalculateOutcome Calculate(std::string_view desiredText, std::string_view crysta
     }
     ConfigureClock(g_clockScale, g_crystalHz);
     // The same 32 bits, read as an unsigned rate: -1 is a rate above every bound.
-    QueryBaudRate(static_cast<uint32_t>(desired), outcome.result);
+    outcome.desiredRate = static_cast<uint32_t>(desired);
+    QueryBaudRate(outcome.desiredRate, outcome.result);
     return outcome;
 }

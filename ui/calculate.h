@@ -15,6 +15,7 @@ inline constexpr char kClockOutOfRange[] = "The resulting clock frequency is out
 
 struct CalculateOutcome {
     const char* message = nullptr;  // the text of the message box when refused; null otherwise
+    uint32_t desiredRate = 0;       // the rate asked about, when not refused
     RateQueryResult result;         // the query's result when not refused
 };
 

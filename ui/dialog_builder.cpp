@@ -9,7 +9,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyleOptionFrame>
+#include <cstdlib>
 #include <limits>
 
 namespace {
@@ -24,6 +27,34 @@ int MulDivRounded(int value, int numerator, int denominator) {
 Qt::Alignment TextAlignment(uint32_t styles) {
     return ((styles & kAlignRight) != 0 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
 }
+
+// A group box as dialog templates mean it: the frame is the template's rectangle with its top
+// line lowered to the middle of the caption, and the caption sits on that line. (Qt's own group
+// boxes put the caption above the frame, whose top line then runs through the first row.)
+class CGroupFrame final : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent* /*event*/) override {
+        QPainter painter(this);
+        const QFontMetrics metrics(font());
+        QStyleOptionFrame frame;
+        frame.initFrom(this);
+        frame.rect = rect().adjusted(0, metrics.height() / 2, 0, 0);
+        frame.lineWidth = 1;
+        frame.midLineWidth = 0;
+        style()->drawPrimitive(QStyle::PE_FrameGroupBox, &frame, &painter, this);
+
+        // The caption one character in, with a little of the frame line cleared either side.
+        const int pad = metrics.horizontalAdvance(QLatin1Char(' ')) / 2 + 1;
+        const QRect caption(metrics.averageCharWidth(), 0,
+                            metrics.horizontalAdvance(title()) + 2 * pad, metrics.height());
+        painter.fillRect(caption, palette().brush(backgroundRole()));
+        painter.setPen(palette().color(foregroundRole()));
+        painter.drawText(caption, Qt::AlignCenter | Qt::TextSingleLine, title());
+    }
+};
 
 QWidget* CreateControl(QDialog& dialog, const ControlTemplate& control, const QIcon& icon) {
     const QString text = QString::fromUtf8(control.text);
@@ -50,10 +81,15 @@ QWidget* CreateControl(QDialog& dialog, const ControlTemplate& control, const QI
             if ((control.styles & kSunken) != 0) {
                 label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             }
+            if (control.kind == ControlKind::ResultField) {
+                // Results are copied into code and notes: selectable, drawn as before.
+                label->setTextInteractionFlags(Qt::TextSelectableByMouse |
+                                               Qt::TextSelectableByKeyboard);
+            }
             return label;
         }
         case ControlKind::GroupBox: {
-            auto* group = new QGroupBox(text, &dialog);
+            auto* group = new CGroupFrame(text, &dialog);
             // Drawn behind the controls it frames and never in their way.
             group->setAttribute(Qt::WA_TransparentForMouseEvents);
             return group;
@@ -68,6 +104,34 @@ QWidget* CreateControl(QDialog& dialog, const ControlTemplate& control, const QI
         }
     }
     return nullptr;
+}
+
+// Each edit box and result field is named, for screen readers, after the label on its row to its
+// left ("Crystal Frequency :" names the crystal box "Crystal Frequency").
+void NameFieldsAfterTheirLabels(const DialogTemplate& dialogTemplate,
+                                const QList<QWidget*>& widgets) {
+    const auto& controls = dialogTemplate.controls;
+    for (size_t field = 0; field < controls.size(); ++field) {
+        const ControlTemplate& named = controls[field];
+        if (named.kind != ControlKind::Edit && named.kind != ControlKind::ResultField) {
+            continue;
+        }
+        for (size_t label = 0; label < controls.size(); ++label) {
+            const ControlTemplate& candidate = controls[label];
+            if (candidate.kind == ControlKind::Label && candidate.x < named.x &&
+                std::abs(candidate.y - named.y) <= 4) {
+                QString name = QString::fromUtf8(candidate.text);
+                if (name.endsWith(QLatin1String(" :"))) {
+                    name.chop(2);
+                }
+                widgets[static_cast<qsizetype>(field)]->setAccessibleName(name);
+                if (auto* text = qobject_cast<QLabel*>(widgets[static_cast<qsizetype>(label)])) {
+                    text->setBuddy(widgets[static_cast<qsizetype>(field)]);
+                }
+                break;
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -101,20 +165,30 @@ void BuildDialog(QDialog& dialog, const DialogTemplate& dialogTemplate, const QI
     const DialogBaseUnits units = GetDialogBaseUnits(font);
 
     QList<QWidget*> groupBoxes;
+    QList<QWidget*> widgets;
     for (const ControlTemplate& control : dialogTemplate.controls) {
         QWidget* widget = CreateControl(dialog, control, icon);
         widget->setFont(font);
         widget->setGeometry(
             MapDialogRect(units, control.x, control.y, control.width, control.height));
-        widget->setFocusPolicy((control.styles & kTabStop) != 0 ? Qt::StrongFocus : Qt::NoFocus);
+        if ((control.styles & kTabStop) != 0) {
+            widget->setFocusPolicy(Qt::StrongFocus);
+        } else {
+            // A result field takes the focus from a click, for selecting with the keyboard,
+            // but stays out of the tab order.
+            widget->setFocusPolicy(control.kind == ControlKind::ResultField ? Qt::ClickFocus
+                                                                            : Qt::NoFocus);
+        }
         widget->setProperty(kControlIdProperty, control.id);
         if (control.kind == ControlKind::GroupBox) {
             groupBoxes.append(widget);
         }
+        widgets.append(widget);
     }
     for (QWidget* group : groupBoxes) {
         group->lower();
     }
+    NameFieldsAfterTheirLabels(dialogTemplate, widgets);
     dialog.setFixedSize(
         MapDialogRect(units, 0, 0, dialogTemplate.width, dialogTemplate.height).size());
 }

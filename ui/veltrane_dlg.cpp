@@ -1,11 +1,13 @@
 #include "ui/veltrane_dlg.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
-#include <QShortcut>
 
 #include "app/about_dlg.h"
 #include "app/app_icon.h"
@@ -29,9 +31,10 @@ CVeltraneDlg::CVeltraneDlg(QWidget* parent) : QDialog(parent), m_hIcon(LoadAppIc
     connect(qobject_cast<QAbstractButton*>(GetDlgItem(*this, IDC_PRESET_18M)),
             &QAbstractButton::clicked, this, &CVeltraneDlg::OnPreset18MBaud);
 
-    auto* menuKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), this);
-    connect(menuKey, &QShortcut::activated, this,
-            [this] { ShowSystemMenu(mapToGlobal(QPoint(0, 0))); });
+    // Shift+F10 and the Menu key open the focused edit box's own menu, as a right-click does.
+    for (QLineEdit* edit : findChildren<QLineEdit*>()) {
+        edit->installEventFilter(this);
+    }
 }
 
 CVeltraneDlg::~CVeltraneDlg() {
@@ -39,15 +42,20 @@ CVeltraneDlg::~CVeltraneDlg() {
 }
 
 int CVeltraneDlg::DoModal() {
+    // Centred on its screen before the start-up report, which centres itself over the window.
+    CenterOnScreen();
     OnInitDialog();
-    // The first tab stop, Close, gets the focus; the window is centred on its screen.
+    // The first tab stop, Close, gets the focus.
     GetDlgItem(*this, IDCANCEL)->setFocus();
+    return exec();
+}
+
+void CVeltraneDlg::CenterOnScreen() {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame(QPoint(0, 0), size());
         frame.moveCenter(screen->availableGeometry().center());
         move(frame.topLeft());
     }
-    return exec();
 }
 
 bool CVeltraneDlg::OnInitDialog() {
@@ -80,6 +88,7 @@ void CVeltraneDlg::OnCalculate() {
     }
 
     const auto text = [this](int id) { return GetDlgItemText(*this, id).toStdString(); };
+    m_resultLines.clear();
     const CalculateOutcome outcome =
         Calculate(text(IDC_DESIRED_BAUD), text(IDC_CRYSTAL_FREQ), text(IDC_CLOCK_SCALE));
     if (outcome.message != nullptr) {
@@ -88,6 +97,7 @@ void CVeltraneDlg::OnCalculate() {
     }
 
     const RateQueryTexts texts = FormatQueryResult(outcome.result);
+    m_resultLines = FormatResultLines(outcome.desiredRate, texts);
     SetDlgItemText(*this, IDC_EXACT_BAUD, QString::fromStdString(texts.exactRate));
     SetDlgItemText(*this, IDC_DIVISOR, QString::fromStdString(texts.divisor));
     SetDlgItemText(*this, IDC_TIMES_CLOCK, QString::fromStdString(texts.timesClock));
@@ -122,10 +132,20 @@ void CVeltraneDlg::OnSysCommand(uint32_t id, int32_t /*lParam*/) {
     // platform: nothing to do here.
 }
 
+void CVeltraneDlg::OnCopyResults() {
+    if (!m_resultLines.empty()) {
+        QGuiApplication::clipboard()->setText(QString::fromStdString(m_resultLines));
+    }
+}
+
 void CVeltraneDlg::AppendAboutEntry() {
     m_systemMenu = new QMenu(this);
     QAction* close = m_systemMenu->addAction(QStringLiteral("&Close"));
     connect(close, &QAction::triggered, this, [this] { OnSysCommand(SC_CLOSE, 0); });
+    m_copyResults = m_systemMenu->addAction(QStringLiteral("Copy &Results"));
+    connect(m_copyResults, &QAction::triggered, this, &CVeltraneDlg::OnCopyResults);
+    connect(m_systemMenu, &QMenu::aboutToShow, this,
+            [this] { m_copyResults->setEnabled(!m_resultLines.empty()); });
     const QString about = QString::fromUtf8(LoadResourceString(IDS_ABOUTBOX));
     if (about.isEmpty()) {
         return;
@@ -143,4 +163,35 @@ void CVeltraneDlg::ShowSystemMenu(const QPoint& globalPos) {
 
 void CVeltraneDlg::contextMenuEvent(QContextMenuEvent* event) {
     ShowSystemMenu(event->globalPos());
+}
+
+namespace {
+
+bool IsMenuKey(const QKeyEvent& key) {
+    return (key.key() == Qt::Key_Menu && key.modifiers() == Qt::NoModifier) ||
+           (key.key() == Qt::Key_F10 && key.modifiers() == Qt::ShiftModifier);
+}
+
+}  // namespace
+
+void CVeltraneDlg::keyPressEvent(QKeyEvent* event) {
+    // Reached from the buttons, which leave the menu keys alone: the window menu.
+    if (IsMenuKey(*event)) {
+        event->accept();
+        ShowSystemMenu(mapToGlobal(QPoint(0, 0)));
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool CVeltraneDlg::eventFilter(QObject* watched, QEvent* event) {
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (edit != nullptr && event->type() == QEvent::KeyPress &&
+        IsMenuKey(*static_cast<QKeyEvent*>(event))) {
+        const QPoint at = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, edit->mapToGlobal(at));
+        QCoreApplication::sendEvent(edit, &menu);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }

@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <array>
 #include <cstdint>
+#include <string>
 
 class QMenu;
 
@@ -29,16 +30,26 @@ public:
     void SurveyAlgorithm(uint32_t& possibleRates, uint32_t& averageTcr, uint32_t& attemptedRates,
                          std::array<uint32_t, 16>& tcrCounts, uint8_t useNewAlgorithm);
 
-    // The stand-in for the window manager's system menu: "&Close", a separator, the About entry.
+    // Puts the last Calculate's desired rate and results on the clipboard, as veltrane-calc
+    // prints them.
+    void OnCopyResults();
+
+    // The stand-in for the window manager's system menu: "&Close", "Copy &Results", a
+    // separator, the About entry.
     QMenu* GetSystemMenu() const { return m_systemMenu; }
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void AppendAboutEntry();
     void ShowSystemMenu(const QPoint& globalPos);
+    void CenterOnScreen();
 
     QIcon m_hIcon;
     QMenu* m_systemMenu = nullptr;
+    QAction* m_copyResults = nullptr;
+    std::string m_resultLines;  // of the last Calculate that showed results; empty otherwise
 };

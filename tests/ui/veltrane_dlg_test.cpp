@@ -1,6 +1,8 @@
 // The calculator window with real widgets and real message boxes.
 #include <QAction>
+#include <QClipboard>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -116,10 +118,11 @@ private slots:
         QVERIFY(!dlg.windowIcon().isNull());
 
         const QList<QAction*> items = dlg.GetSystemMenu()->actions();
-        QCOMPARE(items.size(), 3);
+        QCOMPARE(items.size(), 4);
         QCOMPARE(items[0]->text(), QStringLiteral("&Close"));
-        QVERIFY(items[1]->isSeparator());
-        QCOMPARE(items[2]->text(), QStringLiteral("&About Veltrane..."));
+        QCOMPARE(items[1]->text(), QStringLiteral("Copy &Results"));
+        QVERIFY(items[2]->isSeparator());
+        QCOMPARE(items[3]->text(), QStringLiteral("&About Veltrane..."));
     }
 
     // clang-format off
@@ -239,7 +242,10 @@ private slots:
         for (const int id : kResultIds) {
             auto* field = qobject_cast<QLabel*>(GetDlgItem(*dlg, id));
             QVERIFY(field != nullptr);
-            QCOMPARE(field->focusPolicy(), Qt::NoFocus);
+            // Selectable and copyable, but not a tab stop.
+            QCOMPARE(field->focusPolicy(), Qt::ClickFocus);
+            QCOMPARE(field->textInteractionFlags(),
+                     Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
             QVERIFY(field->alignment() & Qt::AlignRight);
             QCOMPARE(field->frameShadow(), QFrame::Sunken);
         }
@@ -279,6 +285,136 @@ private slots:
         QCOMPARE(dlg.DoModal(), int{QDialog::Rejected});
         QVERIFY(!visibleDuringReport);
         QCOMPARE(focusWhenShown, GetDlgItem(dlg, IDCANCEL));
+    }
+
+    void reportIsCentredOnTheScreen() {
+        CVeltraneDlg dlg;
+        QPoint reportCentre;
+        QTimer reportWatch;
+        QObject::connect(&reportWatch, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                reportCentre = box->frameGeometry().center();
+                box->button(QMessageBox::Ok)->click();
+            } else if (dlg.isVisible()) {
+                dlg.reject();
+            }
+        });
+        reportWatch.start(5);
+        dlg.DoModal();
+        const QPoint offset =
+            reportCentre - QGuiApplication::primaryScreen()->availableGeometry().center();
+        QVERIFY2(offset.manhattanLength() <= 4, qPrintable(QStringLiteral("off by %1, %2")
+                                                               .arg(offset.x())
+                                                               .arg(offset.y())));
+    }
+
+    // Each group's frame line runs through its caption, above every control it frames.
+    void groupFramesClearTheirFirstRow() {
+        auto dlg = NewCalculator();
+        const QList<QGroupBox*> groups = dlg->findChildren<QGroupBox*>();
+        QCOMPARE(groups.size(), 2);
+        for (const QGroupBox* group : groups) {
+            const int frameTop = group->y() + QFontMetrics(group->font()).height() / 2;
+            for (const QWidget* child : dlg->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (child != group && group->geometry().contains(child->geometry())) {
+                    QVERIFY2(child->y() > frameTop + 1, qPrintable(child->objectName()));
+                }
+            }
+        }
+    }
+
+    void fieldsAreNamedAfterTheirLabels() {
+        auto dlg = NewCalculator();
+        const QList<std::pair<int, QString>> names = {
+            {IDC_CRYSTAL_FREQ, "Crystal Frequency"},
+            {IDC_CLOCK_SCALE, "Baudrate Divisor Value"},
+            {IDC_DESIRED_BAUD, "Desired Baudrate"},
+            {IDC_NEXT_HIGHER, "Next Higher Possible Baudrate"},
+            {IDC_NEXT_LOWER, "Next Lower Possible Baudrate"},
+            {IDC_EXACT_BAUD, "Exact Baudrate"},
+            {IDC_DIVISOR, "Divisor Value"},
+            {IDC_TIMES_CLOCK, "Times Clock Value"},
+            {IDC_PRESCALER, "Clock Prescaler"}};
+        for (const auto& [id, name] : names) {
+            QCOMPARE(GetDlgItem(*dlg, id)->accessibleName(), name);
+        }
+    }
+
+    void copyResultsPutsTheCommandLineText() {
+        auto dlg = NewCalculator();
+        QAction* copy = nullptr;
+        MessageBoxCatcher catcher;
+        dlg->OnInitDialog();  // builds the menu
+        for (QAction* action : dlg->GetSystemMenu()->actions()) {
+            if (action->text() == QStringLiteral("Copy &Results")) {
+                copy = action;
+            }
+        }
+        QVERIFY(copy != nullptr);
+        Fill(*dlg, "72000000", "3", "115200");
+        dlg->OnCalculate();
+        QGuiApplication::clipboard()->clear();
+        copy->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(),
+                 QStringLiteral("Desired Baudrate : 115200\n"
+                                "Exact Baudrate : 115200\n"
+                                "Divisor Value : 0004\n"
+                                "Times Clock Value : 0f\n"
+                                "Clock Prescaler : fa\n"
+                                "Next Higher Possible Baudrate : N/A\n"
+                                "Next Lower Possible Baudrate : N/A\n"));
+
+        // After a refused input there is nothing to copy, and the clipboard stays as it was.
+        SetDlgItemText(*dlg, IDC_DESIRED_BAUD, QStringLiteral("0"));
+        dlg->OnCalculate();
+        QGuiApplication::clipboard()->setText(QStringLiteral("kept"));
+        copy->trigger();
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("kept"));
+        emit dlg->GetSystemMenu()->aboutToShow();
+        QVERIFY(!copy->isEnabled());
+    }
+
+    // clang-format off
+    void menuKeys_data() {
+        QTest::addColumn<int>("focusId");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("windowMenu");
+        QTest::newRow("shift+f10 in edit box") << int{IDC_CRYSTAL_FREQ} << int{Qt::Key_F10}
+                                                << int{Qt::ShiftModifier} << false;
+        QTest::newRow("menu key in edit box") << int{IDC_DESIRED_BAUD} << int{Qt::Key_Menu}
+                                              << int{Qt::NoModifier} << false;
+        QTest::newRow("shift+f10 on button") << int{IDC_CALCULATE} << int{Qt::Key_F10}
+                                             << int{Qt::ShiftModifier} << true;
+        QTest::newRow("menu key on button") << int{IDCANCEL} << int{Qt::Key_Menu}
+                                            << int{Qt::NoModifier} << true;
+    }
+    // clang-format on
+
+    // Both menu keys open what a right-click opens: an edit box's own menu, else the window's.
+    void menuKeys() {
+        QFETCH(int, focusId);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, windowMenu);
+        auto dlg = NewCalculator();
+        {
+            MessageBoxCatcher catcher;
+            dlg->OnInitDialog();
+        }
+        dlg->show();
+        QVERIFY(QTest::qWaitForWindowActive(dlg.get()));
+        QWidget* focus = GetDlgItem(*dlg, focusId);
+        focus->setFocus();
+        QTest::keyClick(focus, static_cast<Qt::Key>(key),
+                        static_cast<Qt::KeyboardModifiers>(modifiers));
+        QWidget* popup = QApplication::activePopupWidget();
+        QVERIFY(popup != nullptr);
+        QCOMPARE(popup == dlg->GetSystemMenu(), windowMenu);
+        if (!windowMenu) {
+            QVERIFY(!qobject_cast<QMenu*>(popup)->actions().isEmpty());
+        }
+        popup->close();
     }
 
     void tabOrderIsTemplateOrder() {
