@@ -1,5 +1,6 @@
 #include "ui/dialog_builder.h"
 
+#include <qdrawutil.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
@@ -11,7 +12,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
-#include <QStyleOptionFrame>
+#include <QScreen>
 #include <cstdlib>
 #include <limits>
 
@@ -39,12 +40,9 @@ protected:
     void paintEvent(QPaintEvent* /*event*/) override {
         QPainter painter(this);
         const QFontMetrics metrics(font());
-        QStyleOptionFrame frame;
-        frame.initFrom(this);
-        frame.rect = rect().adjusted(0, metrics.height() / 2, 0, 0);
-        frame.lineWidth = 1;
-        frame.midLineWidth = 0;
-        style()->drawPrimitive(QStyle::PE_FrameGroupBox, &frame, &painter, this);
+        // An etched line, as dialog group boxes have; the style's own group frame would add a
+        // caption margin of its own.
+        qDrawShadeRect(&painter, rect().adjusted(0, metrics.height() / 2, 0, 0), palette(), true);
 
         // The caption one character in, with a little of the frame line cleared either side.
         const int pad = metrics.horizontalAdvance(QLatin1Char(' ')) / 2 + 1;
@@ -232,9 +230,38 @@ void SetDlgItemText(const QWidget& dialog, int id, const QString& text) {
     }
 }
 
+namespace {
+
+// A message box over a window that is not shown yet (the start-up report) is centred on that
+// window's screen, where the window will appear, instead of over its unmapped position. The
+// box has its final size only once its own show event has run, so it moves itself then, before
+// it is mapped.
+class CMessageBox final : public QMessageBox {
+public:
+    CMessageBox(const QString& text, QWidget* parent)
+        : QMessageBox(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::Ok,
+                      parent) {
+        setTextFormat(Qt::PlainText);
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        const QWidget* owner = parentWidget();
+        if (owner != nullptr && owner->isVisible()) {
+            return;  // centred over its owner, as usual
+        }
+        if (const QScreen* screen = owner != nullptr ? owner->screen() : this->screen()) {
+            QRect frame(QPoint(0, 0), size());
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+};
+
+}  // namespace
+
 void AfxMessageBox(QWidget* parent, const QString& text) {
-    QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::Ok,
-                    parent);
-    box.setTextFormat(Qt::PlainText);
+    CMessageBox box(text, parent);
     box.exec();
 }

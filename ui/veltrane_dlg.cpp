@@ -178,7 +178,9 @@ void CVeltraneDlg::keyPressEvent(QKeyEvent* event) {
     // Reached from the buttons, which leave the menu keys alone: the window menu.
     if (IsMenuKey(*event)) {
         event->accept();
-        ShowSystemMenu(mapToGlobal(QPoint(0, 0)));
+        const QWidget* focus = focusWidget();
+        ShowSystemMenu(focus != nullptr ? focus->mapToGlobal(focus->rect().center())
+                                        : mapToGlobal(QPoint(0, 0)));
         return;
     }
     QDialog::keyPressEvent(event);

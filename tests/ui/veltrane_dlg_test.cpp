@@ -303,9 +303,8 @@ private slots:
         dlg.DoModal();
         const QPoint offset =
             reportCentre - QGuiApplication::primaryScreen()->availableGeometry().center();
-        QVERIFY2(offset.manhattanLength() <= 4, qPrintable(QStringLiteral("off by %1, %2")
-                                                               .arg(offset.x())
-                                                               .arg(offset.y())));
+        QVERIFY2(offset.manhattanLength() <= 4,
+                 qPrintable(QStringLiteral("off by %1, %2").arg(offset.x()).arg(offset.y())));
     }
 
     // Each group's frame line runs through its caption, above every control it frames.
