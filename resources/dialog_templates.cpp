@@ -60,7 +60,8 @@ constexpr std::array kCalculatorControls = {
 
 constexpr std::array kAboutControls = {
     ControlTemplate{IDC_STATIC, ControlKind::Icon, "128", 11, 17, 20, 20, 0},
-    ControlTemplate{IDC_STATIC, ControlKind::Label, "Veltrane Version 1.0", 40, 10, 119, 8,
+    ControlTemplate{IDC_STATIC, ControlKind::Label,
+                    "Veltrane Version " VELTRANE_VERSION_MAJOR_MINOR, 40, 10, 119, 8,
                     kNoPrefix | kGroup},
     ControlTemplate{IDC_STATIC, ControlKind::Label, "Copyright (C) 2026 Veltrane", 40, 25, 119, 8,
                     kGroup},

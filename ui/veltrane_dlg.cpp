@@ -9,10 +9,10 @@
 #include <QMenu>
 #include <QScreen>
 
-#include "app/about_dlg.h"
-#include "app/app_icon.h"
 #include "resources/resource_ids.h"
 #include "service/rate_service.h"
+#include "ui/about_dlg.h"
+#include "ui/app_icon.h"
 #include "ui/calculate.h"
 #include "ui/dialog_builder.h"
 

@@ -10,10 +10,10 @@
 #include <QtTest>
 #include <memory>
 
-#include "app/about_dlg.h"
 #include "resources/resource_ids.h"
 #include "service/rate_service.h"
 #include "tests/ui/message_box_catcher.h"
+#include "ui/about_dlg.h"
 #include "ui/dialog_builder.h"
 #include "ui/veltrane_dlg.h"
 

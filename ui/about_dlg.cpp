@@ -1,9 +1,9 @@
-#include "app/about_dlg.h"
+#include "ui/about_dlg.h"
 
 #include <QKeyEvent>
 
-#include "app/app_icon.h"
 #include "resources/resource_ids.h"
+#include "ui/app_icon.h"
 #include "ui/dialog_builder.h"
 
 CAboutDlg::CAboutDlg(QWidget* owner) : QDialog(owner) {
