@@ -1,16 +1,31 @@
-// veltrane-calc: the calculator window's rate query and start-up survey on the command line.
+// veltrane-calc: the calculator window's rate query, the exhaustive search and the start-up
+// survey on the command line.
 //
-//   veltrane-calc [--preset 15M|18M] [--crystal HZ] [--scale N] [--max BAUD] [--json] RATE...
+//   veltrane-calc [--preset 15M|18M] [--crystal HZ] [--scale SCALE] [--max BAUD] [--json]
+//                 [--exhaustive] [--alternatives[=N]] [RATE... | -]
+//   veltrane-calc --coverage [--preset 15M|18M] [--crystal HZ] [--scale SCALE] [--json]
 //   veltrane-calc --survey
+//
+// Without RATE and with a standard input that is not a terminal, or with - as a RATE, the
+// rates are read from standard input, separated by white space.
 #pragma once
 
+#include <istream>
 #include <ostream>
 
 inline constexpr int kAllAccepted = 0;
 inline constexpr int kSomeRefused = 1;
 inline constexpr int kBadUsage = 2;
+inline constexpr int kWriteError = 3;
 
-// Runs the tool on its arguments (argv[0] the program), printing results to out and errors to
-// err; returns the exit status: 0 when every rate was accepted, 1 when one was refused, 2 for
-// bad usage or a bad value (then nothing is printed to out).
-int RunCalc(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+struct CalcStreams {
+    std::istream& in;
+    bool inIsTerminal;  // no rates are read from a terminal unless - asks for them
+    std::ostream& out;
+    std::ostream& err;
+};
+
+// Runs the tool on its arguments (argv[0] the program) and returns the exit status: 0 when
+// every rate was accepted, 1 when one was refused, 2 for bad usage or a bad value (then
+// nothing is written to out), 3 when out could not be written.
+int RunCalc(int argc, const char* const* argv, const CalcStreams& streams);

@@ -71,14 +71,19 @@ AlgorithmStats CountAcceptedRates(uint32_t end, uint8_t useNewAlgorithm) {
     }
     AlgorithmStats total;
     for (const SurveyCounts& part : counts) {
-        total.possibleRates += part.possibleRates;
-        total.averageTcr += part.timesClockSum;
-        total.attemptedRates += part.attemptedRates;
-        for (size_t t = 0; t < total.tcrCounts.size(); ++t) {
-            total.tcrCounts[t] += part.tcrCounts[t];
-        }
+        total += {part.possibleRates, part.timesClockSum, part.attemptedRates, part.tcrCounts};
     }
     return total;
+}
+
+AlgorithmStats& AlgorithmStats::operator+=(const AlgorithmStats& other) {
+    possibleRates += other.possibleRates;
+    averageTcr += other.averageTcr;
+    attemptedRates += other.attemptedRates;
+    for (size_t t = 0; t < tcrCounts.size(); ++t) {
+        tcrCounts[t] += other.tcrCounts[t];
+    }
+    return *this;
 }
 
 void SurveyAlgorithm(uint32_t& possibleRates, uint32_t& averageTcr, uint32_t& attemptedRates,
@@ -88,13 +93,12 @@ void SurveyAlgorithm(uint32_t& possibleRates, uint32_t& averageTcr, uint32_t& at
     ConfigureClock(kSurveyClockScale, kSurveyCrystalHz);
 
     // The rates below a quarter of the crystal, each tried once.
-    const AlgorithmStats counted = CountAcceptedRates(g_crystalHz >> 2, useNewAlgorithm);
-    possibleRates += counted.possibleRates;
-    averageTcr += counted.averageTcr;
-    attemptedRates += counted.attemptedRates;
-    for (size_t t = 0; t < tcrCounts.size(); ++t) {
-        tcrCounts[t] += counted.tcrCounts[t];
-    }
+    AlgorithmStats stats{possibleRates, averageTcr, attemptedRates, tcrCounts};
+    stats += CountAcceptedRates(g_crystalHz >> 2, useNewAlgorithm);
+    possibleRates = stats.possibleRates;
+    averageTcr = stats.averageTcr;
+    attemptedRates = stats.attemptedRates;
+    tcrCounts = stats.tcrCounts;
     // Never 0 at the fixed clock: both algorithms accept hundreds of thousands of rates.
     if (possibleRates != 0) {
         averageTcr /= possibleRates;
@@ -124,12 +128,10 @@ std::string FormatSurveyReport(const AlgorithmStats& legacy, const AlgorithmStat
     return text;
 }
 
-std::string RunSurveyReport() {
+std::string RunSurveyReport(const SurveyRun& survey) {
     AlgorithmStats legacy;
     AlgorithmStats current;
-    SurveyAlgorithm(legacy.possibleRates, legacy.averageTcr, legacy.attemptedRates,
-                    legacy.tcrCounts, 0);
-    SurveyAlgorithm(current.possibleRates, current.averageTcr, current.attemptedRates,
-                    current.tcrCounts, 1);
+    survey(legacy.possibleRates, legacy.averageTcr, legacy.attemptedRates, legacy.tcrCounts, 0);
+    survey(current.possibleRates, current.averageTcr, current.attemptedRates, current.tcrCounts, 1);
     return FormatSurveyReport(legacy, current);
 }

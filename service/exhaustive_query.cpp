@@ -20,7 +20,7 @@ ExhaustiveQueryResult QueryExhaustive(uint32_t desiredRate, size_t alternatives)
     }
     result.ranked = FindRankedSettings(clock, desiredRate, std::max<size_t>(alternatives, 1));
     if (!result.ranked.empty()) {
-        result.accepted = 1;
+        result.accepted = true;
         result.best = result.ranked.front();
         result.ranked.resize(std::min(result.ranked.size(), alternatives));
         return result;

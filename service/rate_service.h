@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -72,13 +73,20 @@ struct RateQueryTexts {
 RateQueryTexts FormatQueryResult(const RateQueryResult& result);
 // The desired rate and the six result texts as seven "Label : value" lines, each ending in a
 // line break: what veltrane-calc prints for one rate and Copy Results puts on the clipboard.
-std::string FormatResultLines(uint32_t desiredRate, const RateQueryTexts& texts);
+// The exhaustive search adds two lines: whether the rate is reachable, after the desired rate,
+// and the deviation, after the exact rate.
+struct ExhaustiveLines {
+    std::string reachable;
+    std::string deviation;
+};
+std::string FormatResultLines(uint32_t desiredRate, const RateQueryTexts& texts,
+                              const ExhaustiveLines* exhaustive = nullptr);
 
 // The same question asked of every setting the registers allow (the exhaustive search), at the
 // module clock and with g_maxBaud as the bound: a desired rate above it is not searched, and no
 // neighbour lies above it.
 struct ExhaustiveQueryResult {
-    uint8_t accepted = 0;              // the desired rate is reachable
+    bool accepted = false;             // the desired rate is reachable
     UartSettings best;                 // its best setting; all zero when not reachable
     std::vector<UartSettings> ranked;  // up to the requested number of settings, best first
     uint32_t nextHigherRate = 0;       // when not reachable: the nearest reachable rates,
@@ -100,6 +108,9 @@ struct AlgorithmStats {
     uint32_t averageTcr = 0;
     uint32_t attemptedRates = 0;
     std::array<uint32_t, 16> tcrCounts{};
+
+    // Adds every counter, averageTcr as a sum.
+    AlgorithmStats& operator+=(const AlgorithmStats& other);
 };
 
 // Every rate from 0 to end - 1 tried once with the configured clock, spread over the hardware
@@ -112,5 +123,8 @@ void SurveyAlgorithm(uint32_t& possibleRates, uint32_t& averageTcr, uint32_t& at
                      std::array<uint32_t, 16>& tcrCounts, uint8_t useNewAlgorithm);
 // The report of a legacy and a current run, as the start-up report box shows it.
 std::string FormatSurveyReport(const AlgorithmStats& legacy, const AlgorithmStats& current);
-// Both runs, legacy first, into zeroed statistics, and their report.
-std::string RunSurveyReport();
+// The survey sequence: both runs of survey, legacy first, into zeroed statistics, and their
+// report. The dialog passes its own SurveyAlgorithm member.
+using SurveyRun =
+    std::function<void(uint32_t&, uint32_t&, uint32_t&, std::array<uint32_t, 16>&, uint8_t)>;
+std::string RunSurveyReport(const SurveyRun& survey = SurveyAlgorithm);

@@ -31,10 +31,18 @@ RateQueryTexts FormatQueryResult(const RateQueryResult& result) {
     };
 }
 
-std::string FormatResultLines(uint32_t desiredRate, const RateQueryTexts& texts) {
-    return "Desired Baudrate : " + std::to_string(desiredRate) + "\n" +
-           "Exact Baudrate : " + texts.exactRate + "\n" + "Divisor Value : " + texts.divisor +
-           "\n" + "Times Clock Value : " + texts.timesClock + "\n" +
+std::string FormatResultLines(uint32_t desiredRate, const RateQueryTexts& texts,
+                              const ExhaustiveLines* exhaustive) {
+    std::string lines = "Desired Baudrate : " + std::to_string(desiredRate) + "\n";
+    if (exhaustive != nullptr) {
+        lines += "Reachable : " + exhaustive->reachable + "\n";
+    }
+    lines += "Exact Baudrate : " + texts.exactRate + "\n";
+    if (exhaustive != nullptr) {
+        lines += "Deviation : " + exhaustive->deviation + "\n";
+    }
+    return lines + "Divisor Value : " + texts.divisor + "\n" +
+           "Times Clock Value : " + texts.timesClock + "\n" +
            "Clock Prescaler : " + texts.prescaler + "\n" +
            "Next Higher Possible Baudrate : " + texts.nextHigherRate + "\n" +
            "Next Lower Possible Baudrate : " + texts.nextLowerRate + "\n";

@@ -1,38 +1,29 @@
 #include "ui/number_reading.h"
 
-namespace {
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-}  // namespace
+#include <charconv>
 
 std::optional<int32_t> ReadDialogNumber(std::string_view text) {
-    size_t pos = 0;
-    while (pos < text.size() && IsBlank(text[pos])) {
-        ++pos;
+    const size_t start = text.find_first_not_of(" \t\n\v\f\r");
+    if (start == std::string_view::npos) {
+        return 0;
     }
+    text.remove_prefix(start);
     bool negative = false;
-    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
-        negative = text[pos] == '-';
-        ++pos;
+    if (text.front() == '+' || text.front() == '-') {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
     }
-    // The magnitude of INT32_MIN is the largest one allowed; stop counting past it so that any
-    // number of digits is read without overflow.
-    constexpr uint64_t kLimit = uint64_t{1} << 31;
+    // Digits up to the first other character; an unsigned reading takes no second sign.
     uint64_t magnitude = 0;
-    for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos) {
-        magnitude = magnitude * 10 + static_cast<uint64_t>(text[pos] - '0');
-        if (magnitude > kLimit) {
-            return std::nullopt;
-        }
+    const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
+    if (error == std::errc::invalid_argument) {
+        return 0;  // no digits
     }
-    if (negative) {
-        return static_cast<int32_t>(-static_cast<int64_t>(magnitude));
-    }
-    if (magnitude == kLimit) {
+    constexpr uint64_t kMostNegative = uint64_t{1} << 31;  // the magnitude of INT32_MIN
+    if (error == std::errc::result_out_of_range || magnitude > kMostNegative ||
+        (!negative && magnitude == kMostNegative)) {
         return std::nullopt;
     }
-    return static_cast<int32_t>(magnitude);
+    return negative ? static_cast<int32_t>(-static_cast<int64_t>(magnitude))
+                    : static_cast<int32_t>(magnitude);
 }

@@ -65,13 +65,12 @@ bool CVeltraneDlg::OnInitDialog() {
     SetDlgItemText(*this, IDC_DESIRED_BAUD, QStringLiteral("18000000"));
     OnCalculate();
 
-    AlgorithmStats legacy;
-    AlgorithmStats current;
-    SurveyAlgorithm(legacy.possibleRates, legacy.averageTcr, legacy.attemptedRates,
-                    legacy.tcrCounts, 0);
-    SurveyAlgorithm(current.possibleRates, current.averageTcr, current.attemptedRates,
-                    current.tcrCounts, 1);
-    AfxMessageBox(this, QString::fromStdString(FormatSurveyReport(legacy, current)));
+    const std::string report = RunSurveyReport(
+        [this](uint32_t& possibleRates, uint32_t& averageTcr, uint32_t& attemptedRates,
+               std::array<uint32_t, 16>& tcrCounts, uint8_t useNewAlgorithm) {
+            SurveyAlgorithm(possibleRates, averageTcr, attemptedRates, tcrCounts, useNewAlgorithm);
+        });
+    AfxMessageBox(this, QString::fromStdString(report));
     return true;
 }
 

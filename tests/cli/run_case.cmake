@@ -1,18 +1,41 @@
-# Runs one veltrane-calc case and checks its exit status, its standard output against a file
-# (no file: nothing on standard output) and, when given, its one line of standard error.
-#   cmake -DPROGRAM=... -DARGS="a|b" -DSTATUS=N [-DEXPECTED=file] [-DSTDERR=regex] -P run_case.cmake
+# Runs one veltrane-calc case and checks its exit status, its standard output and, when given,
+# its one line of standard error.
+#   cmake -DPROGRAM=... -DARGS="a|b" -DSTATUS=N [-DEXPECTED=file | -DEXPECTED_TEXT=text |
+#         -DSTDOUT_MATCHES=regex | -DOUTPUT_FILE=path] [-DINPUT=file] [-DSTDERR=regex]
+#         -P run_case.cmake
+# Without an expected output, standard output must stay empty. Standard input is INPUT, or
+# /dev/null. <LF> in an argument stands for a line break.
 string(REPLACE "|" ";" args "${ARGS}")
-execute_process(COMMAND ${PROGRAM} ${args}
-                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+string(ASCII 10 newline)
+string(REPLACE "<LF>" "${newline}" args "${args}")
+if(NOT DEFINED INPUT)
+    set(INPUT /dev/null)
+endif()
+if(DEFINED OUTPUT_FILE)
+    execute_process(COMMAND ${PROGRAM} ${args} INPUT_FILE ${INPUT} OUTPUT_FILE ${OUTPUT_FILE}
+                    RESULT_VARIABLE status ERROR_VARIABLE err)
+    set(out "")
+else()
+    execute_process(COMMAND ${PROGRAM} ${args} INPUT_FILE ${INPUT}
+                    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+endif()
 if(NOT status STREQUAL STATUS)
     message(FATAL_ERROR "exit status ${status}, expected ${STATUS}\nstdout:\n${out}\nstderr:\n${err}")
 endif()
-set(expected "")
-if(DEFINED EXPECTED)
-    file(READ ${EXPECTED} expected)
-endif()
-if(NOT out STREQUAL expected)
-    message(FATAL_ERROR "stdout differs\n--- got:\n${out}\n--- expected:\n${expected}")
+if(DEFINED STDOUT_MATCHES)
+    if(NOT out MATCHES "${STDOUT_MATCHES}")
+        message(FATAL_ERROR "stdout does not match '${STDOUT_MATCHES}':\n${out}")
+    endif()
+else()
+    set(expected "")
+    if(DEFINED EXPECTED)
+        file(READ ${EXPECTED} expected)
+    elseif(DEFINED EXPECTED_TEXT)
+        set(expected "${EXPECTED_TEXT}${newline}")
+    endif()
+    if(NOT out STREQUAL expected)
+        message(FATAL_ERROR "stdout differs\n--- got:\n${out}\n--- expected:\n${expected}")
+    endif()
 endif()
 if(DEFINED STDERR)
     if(NOT err MATCHES "^veltrane-calc: ${STDERR}[^\n]*\n$")

@@ -1,4 +1,5 @@
-// veltrane-calc's output for the exhaustive search, its alternatives and the coverage counts.
+// veltrane-calc's output: the rate query as JSON (its text is FormatResultLines), the exhaustive
+// search, its alternatives and the coverage counts.
 #pragma once
 
 #include <cstdint>
@@ -6,9 +7,11 @@
 
 #include "service/rate_service.h"
 
+void PrintQueryJson(std::ostream& out, uint32_t desired, const RateQueryResult& result);
+
 struct ExhaustiveOutput {
     bool json = false;
-    bool block = false;         // the result block: best setting, deviation, neighbours
+    bool best = false;          // the best setting, its deviation, the neighbours
     bool alternatives = false;  // the ranked settings
 };
 

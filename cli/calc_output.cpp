@@ -1,4 +1,4 @@
-#include "cli/exhaustive_output.h"
+#include "cli/calc_output.h"
 
 #include <cstdio>
 #include <string>
@@ -46,18 +46,13 @@ std::string PrescalerFactor(uint8_t prescaler) {
     return text;
 }
 
-void PrintBlock(std::ostream& out, uint32_t desired, const ExhaustiveQueryResult& result) {
-    const bool found = result.accepted != 0;
-    const RateQueryTexts texts =
-        WindowTexts(result.best, result.nextHigherRate, result.nextLowerRate);
-    out << "Reachable : " << (found ? "yes" : "no") << '\n'
-        << "Exact Baudrate : " << texts.exactRate << '\n'
-        << "Deviation : " << (found ? DeviationText(result.best.produced, desired) : "N/A") << '\n'
-        << "Divisor Value : " << texts.divisor << '\n'
-        << "Times Clock Value : " << texts.timesClock << '\n'
-        << "Clock Prescaler : " << texts.prescaler << '\n'
-        << "Next Higher Possible Baudrate : " << texts.nextHigherRate << '\n'
-        << "Next Lower Possible Baudrate : " << texts.nextLowerRate << '\n';
+// The window's seven lines with the exhaustive search's two more, the desired rate first.
+void PrintBest(std::ostream& out, uint32_t desired, const ExhaustiveQueryResult& result) {
+    const bool found = result.accepted;
+    const ExhaustiveLines lines{found ? "yes" : "no",
+                                found ? DeviationText(result.best.produced, desired) : "N/A"};
+    out << FormatResultLines(
+        desired, WindowTexts(result.best, result.nextHigherRate, result.nextLowerRate), &lines);
 }
 
 void PrintAlternatives(std::ostream& out, uint32_t desired, const ExhaustiveQueryResult& result) {
@@ -82,15 +77,25 @@ void PrintSettingsJson(std::ostream& out, const UartSettings& s) {
 
 }  // namespace
 
+void PrintQueryJson(std::ostream& out, uint32_t desired, const RateQueryResult& result) {
+    out << "{\"desired\":" << desired
+        << ",\"accepted\":" << (result.accepted != 0 ? "true" : "false")
+        << ",\"exactRate\":" << result.exactRate << ",\"nextHigherRate\":" << result.nextHigherRate
+        << ",\"nextLowerRate\":" << result.nextLowerRate << ",\"divisor\":" << result.divisor
+        << ",\"timesClock\":" << unsigned{result.timesClock}
+        << ",\"prescaler\":" << unsigned{result.prescaler} << "}\n";
+}
+
 void PrintExhaustive(std::ostream& out, const ExhaustiveOutput& what, uint32_t desired,
                      const ExhaustiveQueryResult& result, bool first) {
     if (!what.json) {
         if (!first) {
             out << '\n';
         }
-        out << "Desired Baudrate : " << desired << '\n';
-        if (what.block) {
-            PrintBlock(out, desired, result);
+        if (what.best) {
+            PrintBest(out, desired, result);
+        } else {
+            out << "Desired Baudrate : " << desired << '\n';
         }
         if (what.alternatives) {
             PrintAlternatives(out, desired, result);
@@ -98,8 +103,8 @@ void PrintExhaustive(std::ostream& out, const ExhaustiveOutput& what, uint32_t d
         return;
     }
     out << "{\"desired\":" << desired;
-    if (what.block) {
-        const bool found = result.accepted != 0;
+    if (what.best) {
+        const bool found = result.accepted;
         out << ",\"accepted\":" << (found ? "true" : "false")
             << ",\"exactRate\":" << result.best.produced
             << ",\"nextHigherRate\":" << result.nextHigherRate

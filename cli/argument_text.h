@@ -1,0 +1,17 @@
+// Reading and quoting command-line arguments.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// A strict decimal integer: optional "-" (where negatives are allowed), digits only, nothing
+// before or after, within the given range.
+std::optional<int64_t> ParseStrictDecimal(std::string_view text, int64_t lowest, int64_t highest);
+
+// An argument as a message shows it: 'text', or $'...' with control characters and quotes
+// escaped when it holds any ($'9600\n' stays on one line).
+std::string QuoteArgument(std::string_view text);
+// The same escapes for a whole message, without the quotes.
+std::string EscapeControls(std::string_view text);
