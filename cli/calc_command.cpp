@@ -92,19 +92,24 @@ std::string OutOfRangeMessage(const CalcConfig& config) {
     return message + ")";
 }
 
-constexpr char kFooter[] =
-    R"(A RATE of - reads the rates from standard input, separated by white space; so
-does a call with no RATE when standard input is not a terminal. Values are strict
-decimal integers. Each option given twice takes its last value.
+constexpr char kFooter[] = R"(Input:
+  A RATE of - reads the rates from standard input, separated by white space or
+  line breaks; so does a call with no RATE when standard input is not a terminal.
+  Values are strict decimal integers. An option given twice takes its last value;
+  after -- every argument is a RATE.
+
+Exit status:
+  0  every rate was accepted
+  1  at least one rate was refused (its result is still printed)
+  2  bad usage or a bad value (nothing on standard output)
+  3  the output could not be written
 
 Examples:
   veltrane-calc 115200 9600
-  veltrane-calc --crystal 1843200 --scale -2 --json 115200
-  seq 300 300 9600 | veltrane-calc --exhaustive
 
-Exit status: 0 every rate was accepted, 1 at least one was refused (its result is
-still printed), 2 bad usage or a bad value (nothing on standard output), 3 the
-output could not be written.)";
+  veltrane-calc --crystal 1843200 --scale -2 --json 115200
+
+  seq 300 300 9600 | veltrane-calc --exhaustive)";
 
 // Help as a man page reads: each option with the name of its value, nothing else.
 class CalcFormatter final : public CLI::Formatter {

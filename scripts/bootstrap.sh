@@ -6,7 +6,7 @@ packages=(
     g++ cmake ninja-build
     libgtest-dev libbenchmark-dev libcli11-dev
     qt6-base-dev fonts-dejavu-core
-    desktop-file-utils appstream
+    desktop-file-utils appstream help2man groff-base bash-completion
     clang clang-format libclang-rt-14-dev
 )
 
