@@ -7,12 +7,9 @@
 
 #include "model/exhaustive_search.h"
 #include "model/uart.h"
+#include "tests/support.h"
 
 namespace {
-
-uint64_t Produced(uint32_t clock, uint64_t divisor, uint64_t t, uint64_t prescaler) {
-    return uint64_t{clock} * 8 / (divisor * t * prescaler);
-}
 
 bool InWindow(uint64_t produced, uint64_t rate) {
     return 99 * rate <= 100 * produced && 100 * produced <= 101 * rate;

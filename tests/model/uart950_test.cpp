@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "model/uart.h"
-#include "tests/case_name.h"
+#include "tests/support.h"
 
 namespace {
 
@@ -13,11 +13,7 @@ CUart950 Uart950At(uint32_t clock) {
     return uart;
 }
 
-uint32_t Produced(uint32_t clock, uint16_t divisor, uint8_t timesClock, uint8_t prescaler) {
-    return clock * 8u / (uint32_t{divisor} * timesClock * prescaler);
-}
-
-// A refusal carries the sentinel settings 0xBEEF / 0xEE / 0xDD: the outputs must keep them.
+// A refusal must leave the sentinel settings in the outputs.
 struct SearchCase {
     const char* name;
     uint32_t clock;
@@ -34,9 +30,9 @@ class FindBestSettingsTest : public testing::TestWithParam<SearchCase> {};
 TEST_P(FindBestSettingsTest, ChosenTriple) {
     const SearchCase& c = GetParam();
     CUart950 uart = Uart950At(c.clock);
-    uint16_t divisor = 0xBEEF;
-    uint8_t timesClock = 0xEE;
-    uint8_t prescaler = 0xDD;
+    uint16_t divisor = kKeptDivisor;
+    uint8_t timesClock = kKeptTimesClock;
+    uint8_t prescaler = kKeptPrescaler;
     ASSERT_EQ(uart.FindBestSettings(c.rate, divisor, timesClock, prescaler), c.accepted);
     EXPECT_EQ(divisor, c.divisor);
     EXPECT_EQ(timesClock, c.timesClock);
@@ -45,10 +41,6 @@ TEST_P(FindBestSettingsTest, ChosenTriple) {
         EXPECT_EQ(Produced(c.clock, divisor, timesClock, prescaler), c.produced);
     }
 }
-
-constexpr uint16_t kKeptDivisor = 0xBEEF;
-constexpr uint8_t kKeptTimesClock = 0xEE;
-constexpr uint8_t kKeptPrescaler = 0xDD;
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(

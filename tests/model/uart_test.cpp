@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "model/uart.h"
-#include "tests/case_name.h"
 #include "tests/reference/plain_rates.h"
+#include "tests/support.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ class CalcDivisorTest : public testing::TestWithParam<CalcDivisorCase> {};
 TEST_P(CalcDivisorTest, DivisorAndVerdict) {
     const CalcDivisorCase& c = GetParam();
     CUart uart = UartAt(c.clock);
-    uint16_t divisor = 0xBEEF;
+    uint16_t divisor = kKeptDivisor;
     EXPECT_EQ(uart.CalcDivisor(c.rate, divisor), c.accepted);
     EXPECT_EQ(divisor, c.divisor);
 }
@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                     CalcDivisorCase{"Special32768WithDivisorZeroFails", 100000, 32768, false, 0},
                     CalcDivisorCase{"Clock18M9600", 18000000, 9600, true, 117},
                     CalcDivisorCase{"Clock18M19200JustOverWindow", 18000000, 19200, false, 58},
-                    CalcDivisorCase{"RateZeroLeavesOutput", 1843200, 0, false, 0xBEEF}),
+                    CalcDivisorCase{"RateZeroLeavesOutput", 1843200, 0, false, kKeptDivisor}),
     CaseName());
 // clang-format on
 

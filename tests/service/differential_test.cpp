@@ -11,13 +11,13 @@ namespace {
 // from the same outputs: the same verdict and the same outputs afterwards.
 testing::AssertionResult SameSettings(const plain::Config& config, uint32_t rate,
                                       uint8_t useNewAlgorithm) {
-    plain::Settings expected{0xBEEF, 0xEE, 0xDD};
+    plain::Settings expected{kKeptDivisor, kKeptTimesClock, kKeptPrescaler};
     const bool expectedVerdict = useNewAlgorithm != 0
                                      ? plain::FindBestSettings(config, rate, expected)
                                      : plain::LegacyFindSettings(config, rate, expected) == 1;
-    uint16_t divisor = 0xBEEF;
-    uint8_t timesClock = 0xEE;
-    uint8_t prescaler = 0xDD;
+    uint16_t divisor = kKeptDivisor;
+    uint8_t timesClock = kKeptTimesClock;
+    uint8_t prescaler = kKeptPrescaler;
     const bool verdict = TryBaudRate(rate, divisor, timesClock, prescaler, useNewAlgorithm) == 1;
     if (verdict == expectedVerdict && divisor == expected.divisor &&
         timesClock == expected.timesClock && prescaler == expected.prescaler) {

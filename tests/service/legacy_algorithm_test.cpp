@@ -1,12 +1,8 @@
 // The legacy settings algorithm at the survey's 18 MHz clock.
-#include "tests/case_name.h"
 #include "tests/service/service_fixture.h"
+#include "tests/support.h"
 
 namespace {
-
-constexpr uint16_t kKeptDivisor = 0xBEEF;
-constexpr uint8_t kKeptTimesClock = 0xEE;
-constexpr uint8_t kKeptPrescaler = 0xDD;
 
 struct LegacyCase {
     const char* name;

@@ -1,8 +1,8 @@
 // The rate query with its exact rate and neighbour searches.
 #include <ostream>
 
-#include "tests/case_name.h"
 #include "tests/service/service_fixture.h"
+#include "tests/support.h"
 
 // Found by the test framework through argument-dependent lookup.
 std::ostream& operator<<(std::ostream& out, const RateQueryResult& r) {
@@ -34,41 +34,145 @@ TEST_P(QueryBaudRateTest, Result) {
     EXPECT_EQ(result, c.expected);
 }
 
-// Fields: accepted, exact, next higher, next lower, divisor, times clock, prescaler.
-// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Configurations, QueryBaudRateTest,
     testing::Values(
-        QueryCase{"C72M115200", 72000000, 1, 18000000, 115200, {1, 115200, 0, 0, 2, 10, 250}},
-        QueryCase{"C72MBoundItself", 72000000, 1, 18000000, 18000000,
-                  {1, 18000000, 0, 0, 1, 4, 8}},
-        QueryCase{"C72MExactRateDiffersInsideWindow", 72000000, 1, 18000000, 17900000,
-                  {1, 18000000, 0, 0, 1, 4, 8}},
-        QueryCase{"C72M17000000Neighbours", 72000000, 1, 18000000, 17000000,
-                  {0, 0, 17821783, 16000000, 1, 4, 9}},
-        QueryCase{"C72M14000000Neighbours", 72000000, 1, 18000000, 14000000,
-                  {0, 0, 14257426, 13090909, 1, 4, 11}},
-        QueryCase{"C72M16161616LowerIsTheProducibleRate", 72000000, 1, 18000000, 16161616,
-                  {0, 0, 17821783, 16000000, 1, 4, 9}},
-        QueryCase{"C72MAboveBound", 72000000, 1, 18000000, 18000001,
-                  {0, 0, 0, 18000000, 1, 4, 8}},
-        QueryCase{"C72MMinusOneIsAboveBound", 72000000, 1, 18000000, 0xFFFFFFFFu,
-                  {0, 0, 0, 18000000, 1, 4, 8}},
-        QueryCase{"C72MZeroFindsFirstRate", 72000000, 1, 18000000, 0,
-                  {0, 0, 5, 0, 57600, 16, 125}},
-        QueryCase{"C60MPreset15MAboveBound", 60000000, 1, 15000000, 18000000,
-                  {0, 0, 0, 15000000, 1, 4, 8}},
-        QueryCase{"DividedClock115200", 1843200, -2, 15000000, 115200,
-                  {1, 115200, 0, 0, 1, 8, 8}},
-        QueryCase{"DividedClock7", 1843200, -2, 15000000, 7, {1, 7, 0, 0, 2351, 16, 28}},
-        QueryCase{"SlowClockNoHigherRate", 1000, 1, 2000, 251, {0, 0, 0, 250, 1, 4, 8}},
+        QueryCase{.name = "C72M115200",
+                  .crystalHz = 72000000,
+                  .clockScale = 1,
+                  .maxBaud = 18000000,
+                  .desired = 115200,
+                  .expected = {.accepted = 1,
+                               .exactRate = 115200,
+                               .divisor = 2,
+                               .timesClock = 10,
+                               .prescaler = 250}},
+        QueryCase{.name = "C72MBoundItself",
+                  .crystalHz = 72000000,
+                  .clockScale = 1,
+                  .maxBaud = 18000000,
+                  .desired = 18000000,
+                  .expected = {.accepted = 1,
+                               .exactRate = 18000000,
+                               .divisor = 1,
+                               .timesClock = 4,
+                               .prescaler = 8}},
+        QueryCase{.name = "C72MExactRateDiffersInsideWindow",
+                  .crystalHz = 72000000,
+                  .clockScale = 1,
+                  .maxBaud = 18000000,
+                  .desired = 17900000,
+                  .expected = {.accepted = 1,
+                               .exactRate = 18000000,
+                               .divisor = 1,
+                               .timesClock = 4,
+                               .prescaler = 8}},
+        QueryCase{.name = "C72M17000000Neighbours",
+                  .crystalHz = 72000000,
+                  .clockScale = 1,
+                  .maxBaud = 18000000,
+                  .desired = 17000000,
+                  .expected = {.nextHigherRate = 17821783,
+                               .nextLowerRate = 16000000,
+                               .divisor = 1,
+                               .timesClock = 4,
+                               .prescaler = 9}},
+        QueryCase{.name = "C72M14000000Neighbours",
+                  .crystalHz = 72000000,
+                  .clockScale = 1,
+                  .maxBaud = 18000000,
+                  .desired = 14000000,
+                  .expected = {.nextHigherRate = 14257426,
+                               .nextLowerRate = 13090909,
+                               .divisor = 1,
+                               .timesClock = 4,
+                               .prescaler = 11}},
+        QueryCase{.name = "C72M16161616LowerIsTheProducibleRate",
+                  .crystalHz = 72000000,
+                  .clockScale = 1,
+                  .maxBaud = 18000000,
+                  .desired = 16161616,
+                  .expected = {.nextHigherRate = 17821783,
+                               .nextLowerRate = 16000000,
+                               .divisor = 1,
+                               .timesClock = 4,
+                               .prescaler = 9}},
+        QueryCase{
+            .name = "C72MAboveBound",
+            .crystalHz = 72000000,
+            .clockScale = 1,
+            .maxBaud = 18000000,
+            .desired = 18000001,
+            .expected = {.nextLowerRate = 18000000, .divisor = 1, .timesClock = 4, .prescaler = 8}},
+        QueryCase{
+            .name = "C72MMinusOneIsAboveBound",
+            .crystalHz = 72000000,
+            .clockScale = 1,
+            .maxBaud = 18000000,
+            .desired = 0xFFFFFFFFu,
+            .expected = {.nextLowerRate = 18000000, .divisor = 1, .timesClock = 4, .prescaler = 8}},
+        QueryCase{.name = "C72MZeroFindsFirstRate",
+                  .crystalHz = 72000000,
+                  .clockScale = 1,
+                  .maxBaud = 18000000,
+                  .desired = 0,
+                  .expected =
+                      {.nextHigherRate = 5, .divisor = 57600, .timesClock = 16, .prescaler = 125}},
+        QueryCase{
+            .name = "C60MPreset15MAboveBound",
+            .crystalHz = 60000000,
+            .clockScale = 1,
+            .maxBaud = 15000000,
+            .desired = 18000000,
+            .expected = {.nextLowerRate = 15000000, .divisor = 1, .timesClock = 4, .prescaler = 8}},
+        QueryCase{.name = "DividedClock115200",
+                  .crystalHz = 1843200,
+                  .clockScale = -2,
+                  .maxBaud = 15000000,
+                  .desired = 115200,
+                  .expected = {.accepted = 1,
+                               .exactRate = 115200,
+                               .divisor = 1,
+                               .timesClock = 8,
+                               .prescaler = 8}},
+        QueryCase{.name = "DividedClock7",
+                  .crystalHz = 1843200,
+                  .clockScale = -2,
+                  .maxBaud = 15000000,
+                  .desired = 7,
+                  .expected = {.accepted = 1,
+                               .exactRate = 7,
+                               .divisor = 2351,
+                               .timesClock = 16,
+                               .prescaler = 28}},
+        QueryCase{
+            .name = "SlowClockNoHigherRate",
+            .crystalHz = 1000,
+            .clockScale = 1,
+            .maxBaud = 2000,
+            .desired = 251,
+            .expected = {.nextLowerRate = 250, .divisor = 1, .timesClock = 4, .prescaler = 8}},
         // The bound itself cannot be produced: the nearest rate below it that can.
-        QueryCase{"SlowClockAboveBoundSearchesDown", 1000, 1, 2000, 2001,
-                  {0, 0, 0, 250, 1, 4, 8}},
-        QueryCase{"BoundZeroRateZero", 72000000, 1, 0, 0, {0, 0, 0, 0, 0, 0, 0}},
-        QueryCase{"BoundZeroAnyRate", 72000000, 1, 0, 115200, {0, 0, 0, 0, 0, 0, 0}}),
+        QueryCase{
+            .name = "SlowClockAboveBoundSearchesDown",
+            .crystalHz = 1000,
+            .clockScale = 1,
+            .maxBaud = 2000,
+            .desired = 2001,
+            .expected = {.nextLowerRate = 250, .divisor = 1, .timesClock = 4, .prescaler = 8}},
+        QueryCase{.name = "BoundZeroRateZero",
+                  .crystalHz = 72000000,
+                  .clockScale = 1,
+                  .maxBaud = 0,
+                  .desired = 0,
+                  .expected = {}},
+        QueryCase{.name = "BoundZeroAnyRate",
+                  .crystalHz = 72000000,
+                  .clockScale = 1,
+                  .maxBaud = 0,
+                  .desired = 115200,
+                  .expected = {}}),
     CaseName());
-// clang-format on
 
 TEST_F(ServiceTest, NeighbourSearchesStopAtTheirEnds) {
     Configure(72000000, 1, 18000000);
@@ -76,9 +180,9 @@ TEST_F(ServiceTest, NeighbourSearchesStopAtTheirEnds) {
     uint8_t timesClock = 0;
     uint8_t prescaler = 0;
     EXPECT_EQ(FindNextHigherBaudRate(17999999, divisor, timesClock, prescaler), 18000000u);
-    divisor = 0xBEEF;
+    divisor = kKeptDivisor;
     EXPECT_EQ(FindNextHigherBaudRate(18000000, divisor, timesClock, prescaler), 0u);
-    EXPECT_EQ(divisor, 0xBEEF);
+    EXPECT_EQ(divisor, kKeptDivisor);
     EXPECT_EQ(FindNextLowerBaudRate(1, divisor, timesClock, prescaler), 0u);
     EXPECT_EQ(FindNextLowerBaudRate(0, divisor, timesClock, prescaler), 0u);
     EXPECT_EQ(FindNextLowerBaudRate(6, divisor, timesClock, prescaler), 5u);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "service/rate_service.h"
+#include "tests/support.h"
 
 class ServiceTest : public testing::Test {
 protected:

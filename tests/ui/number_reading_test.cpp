@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "tests/case_name.h"
+#include "tests/support.h"
 #include "ui/number_reading.h"
 
 namespace {
