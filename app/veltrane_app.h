@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application object: runs the calculator window as the one main window, then ends.
 #pragma once
 

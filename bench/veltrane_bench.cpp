@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Benchmarks of the settings searches, the survey and the slowest rate queries, each beside the
 // plain step-by-step definitions of the tests as the baseline of a straightforward port.
 //   cmake --preset bench && cmake --build --preset bench && build/bench/bench/veltrane_bench

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // veltrane-calc: the calculator window's rate query, the exhaustive search and the start-up
 // survey on the command line.
 //

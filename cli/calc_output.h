@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // veltrane-calc's output: the rate query as JSON (its text is FormatResultLines), the exhaustive
 // search, its alternatives and the coverage counts.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exhaustive settings search: every triple the 950 registers allow (divisor 1 to 65535,
 // times clock 4 to 16, prescaler 8 to 255), not only the one combined value per times clock
 // that FindBestSettings tries. The produced rate and the one-percent window are the model's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // UART baud-rate model: a plain 16-fold UART (CUart), its type-5 variant (CUartType5) and the
 // 950-type UART (CUart950) with its divisor / times clock / prescaler search.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Dialog templates as data: every control with its id, kind, text, position and size in dialog
 // units and its styles, in template order (which is also the tab order).
 #pragma once

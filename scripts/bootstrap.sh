@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages the build and the tests need, and nothing when all are present.
 set -euo pipefail
 
@@ -6,7 +7,8 @@ packages=(
     g++ cmake ninja-build
     libgtest-dev libbenchmark-dev libcli11-dev
     qt6-base-dev fonts-dejavu-core
-    desktop-file-utils appstream help2man groff-base bash-completion
+    desktop-file-utils appstream appstream-compose librsvg2-bin help2man groff-base
+    bash-completion dpkg-dev lintian
     clang clang-format libclang-rt-14-dev
 )
 

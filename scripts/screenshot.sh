@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders the calculator window as it stands after start-up to docs/calculator.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds and runs every test. With --sanitize, runs the whole suite again under AddressSanitizer
 # and UndefinedBehaviorSanitizer (clang).
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Rate calculation service: the one UART model object, the clock configuration, the rate query
 // with its neighbour searches, the legacy settings algorithm and the start-up algorithm survey.
 //

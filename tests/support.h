@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the tests share: row names for parameterised tests, how a row prints, the sentinel
 // settings that a refusal must leave alone, and the rate a triple produces.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The About box: icon, version and notice; no buttons. Enter, Escape and the title bar close it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One Calculate below the window: reads the desired rate, the crystal frequency and the clock
 // scale from the three boxes' texts, stores the clock in the module variables, refuses a zero (or
 // an out-of-range number) in the order desired rate, crystal, scale and then a clock outside the

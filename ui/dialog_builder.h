@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turns a dialog template into Qt widgets, and finds, reads and writes controls by their ids:
 // the small layer the dialogs need on top of Qt.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the calculator reads a number from an input box: leading white space, one optional sign,
 // decimal digits up to the first character that is not one; the rest is ignored. Text without a
 // leading digit reads 0. A value outside the signed 32-bit range is no number at all.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calculator window: three inputs, two presets, Calculate, six result fields.
 #pragma once
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders a manual page as man does, with every groff warning on, and fails on any warning or a
 # missing section.
 #   cmake -DGROFF=... -DPAGE=file.1 -DSECTIONS="NAME|SYNOPSIS" -P check_manual_page.cmake

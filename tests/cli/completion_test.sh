@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The bash completion of veltrane-calc: options, and the values of --preset.
 set -euo pipefail
 # shellcheck source=/dev/null

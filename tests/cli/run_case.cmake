@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs one veltrane-calc case and checks its exit status, its standard output and, when given,
 # its one line of standard error.
 #   cmake -DPROGRAM=... -DARGS="a|b" -DSTATUS=N [-DEXPECTED=file | -DEXPECTED_TEXT=text |

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole Calculate below the window on arbitrary box texts and search bounds: one of the
 // messages, or a result whose invariants hold, the same every time it is asked.
 #include <fuzzer/FuzzedDataProvider.h>

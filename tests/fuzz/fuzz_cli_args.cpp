@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // veltrane-calc's argument handling on arbitrary argument vectors (the input split at NUL
 // bytes): exit status 0, 1 or 2 only, and nothing on standard output with 2. The survey and the
 // coverage counts are left out: one of them costs seconds to minutes under the instrumentation,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's number reading on arbitrary bytes, against the C library's strtoll: the same
 // blanks, one sign, decimal digits up to the first other character (a NUL ends the text), and a
 // value outside the signed 32-bit range refused.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exhaustive settings search against brute-force definitions.
 #include <gtest/gtest.h>
 

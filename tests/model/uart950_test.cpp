@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 950 settings search, its deviation test and the divisor split.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 16-fold UART, the effective clock, the flag operations and the exact domain.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Plain, step-by-step definitions of the settings search, the legacy algorithm, the rate query
 // and the survey, written independently of the product: the baseline that the differential
 // tests compare the product with and that the benchmarks measure it against.

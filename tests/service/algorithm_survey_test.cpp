@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up survey: both runs at 18 MHz and the report text.
 #include "tests/service/service_fixture.h"
 

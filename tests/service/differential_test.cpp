@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The product's searches against plain step-by-step definitions over seeded random
 // configurations: the same settings, the same query results, bit for bit.
 #include <random>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rate query with its exact rate and neighbour searches.
 #include <ostream>
 

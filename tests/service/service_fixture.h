@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The module state of the rate service, set up and torn down around each test.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every Calculate below the window must satisfy, whatever the texts: one of the messages,
 // or a result whose settings are in range and produce a rate inside the desired rate's window,
 // whose neighbour rates are accepted when asked again, and which is the same when asked twice.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Calculate below the window over seeded random configurations inside the exact domain and
 // random rates: the invariants every answer must satisfy.
 #include <gtest/gtest.h>

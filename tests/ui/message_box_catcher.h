@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Closes the next message box from a timer and records what it showed.
 #pragma once
 

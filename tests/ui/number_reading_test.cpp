@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How an input box's text becomes a number: one table of readings, one of refusals.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders the calculator window as it stands after start-up to a PNG file:
 //   render_window OUTPUT.png   (run with QT_QPA_PLATFORM=offscreen)
 #include <QApplication>

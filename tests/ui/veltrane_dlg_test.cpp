@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calculator window with real widgets and real message boxes.
 #include <QAction>
 #include <QClipboard>

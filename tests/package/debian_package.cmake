@@ -1,0 +1,39 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Builds the Debian package from the build tree into a scratch folder, checks that it holds
+# exactly the expected files, that its binaries carry no RUNPATH and that lintian reports no
+# error or warning.
+#   cmake -DDPKG_DEB=... -DLINTIAN=... -DCPACK=... -DBUILD=dir -DWORK=dir -DEXPECTED=file -P debian_package.cmake
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+execute_process(COMMAND ${CPACK} -G DEB --config ${BUILD}/CPackConfig.cmake -B ${WORK}
+                OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE status)
+file(GLOB package ${WORK}/veltrane_*.deb)
+if(NOT status EQUAL 0 OR NOT package)
+    message(FATAL_ERROR "cpack failed:\n${out}")
+endif()
+
+execute_process(COMMAND ${DPKG_DEB} --contents ${package} OUTPUT_VARIABLE listing
+                COMMAND_ERROR_IS_FATAL ANY)
+string(REGEX MATCHALL "\\./usr/[^\n]*[^/\n]\n" files "${listing}")
+list(TRANSFORM files STRIP)
+list(SORT files)
+file(STRINGS ${EXPECTED} expected)
+if(NOT files STREQUAL expected)
+    string(REPLACE ";" "\n" got "${files}")
+    message(FATAL_ERROR "the package holds:\n${got}")
+endif()
+
+execute_process(COMMAND ${DPKG_DEB} -x ${package} ${WORK}/root COMMAND_ERROR_IS_FATAL ANY)
+foreach(program veltrane veltrane-calc)
+    file(READ ${WORK}/root/usr/bin/${program} binary HEX LIMIT 0)  # present
+    execute_process(COMMAND readelf -d ${WORK}/root/usr/bin/${program} OUTPUT_VARIABLE dynamic)
+    if(dynamic MATCHES "R(UN)?PATH")
+        message(FATAL_ERROR "${program} carries a search path:\n${dynamic}")
+    endif()
+endforeach()
+
+execute_process(COMMAND ${LINTIAN} --fail-on error,warning ${package}
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "lintian:\n${out}${err}")
+endif()
