@@ -4,13 +4,17 @@
 //   cmake --preset bench && cmake --build --preset bench && build/bench/bench/veltrane_bench
 #include <benchmark/benchmark.h>
 
+#include "cli/available_cpus.h"
 #include "service/rate_service.h"
 #include "tests/reference/plain_rates.h"
 
 namespace {
 
 struct Setup {
-    Setup() { CreateUart(); }
+    Setup() {
+        CreateUart();
+        g_surveyThreads = AvailableCpus();  // as veltrane-calc does
+    }
     ~Setup() { DestroyUart(); }
 };
 const Setup g_setup;
@@ -133,8 +137,13 @@ void BM_Query(benchmark::State& state, const SlowQuery& query) {
     }
 }
 
+// Timed alike, with another clock's query in a pause: the pause itself costs time.
 void BM_PlainQuery(benchmark::State& state, const SlowQuery& query) {
     for (auto _ : state) {
+        state.PauseTiming();
+        const plain::Config other{query.config.crystalHz + 1, 1, query.config.maxBaud};
+        benchmark::DoNotOptimize(plain::Query(other, query.desired + 1));
+        state.ResumeTiming();
         benchmark::DoNotOptimize(plain::Query(query.config, query.desired));
     }
 }

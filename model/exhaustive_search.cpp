@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <queue>
 
+#include "model/registers.h"
+
 // Why the neighbour rates need no stepping. Write E = clock x 8 and call a register product
 // R = divisor x times clock x prescaler producible when some triple has it; a producible rate is
 // p = E / R (truncated) for a producible R. The window accepts rate b for p exactly when
@@ -18,12 +20,6 @@
 // producible R > E / (p + 1), gives min(b - 1, end of its W).
 
 namespace {
-
-constexpr uint32_t kMaxDivisor = 65535;
-constexpr uint32_t kLowestTimesClock = 4;
-constexpr uint32_t kHighestTimesClock = 16;
-constexpr uint32_t kLowestPrescaler = 8;
-constexpr uint32_t kHighestPrescaler = 255;
 
 // The distinct products times clock x prescaler, ascending.
 const std::vector<uint32_t>& TimesClockPrescalerProducts() {
@@ -49,7 +45,7 @@ uint64_t LargestProductAtMost(uint64_t x) {
         if (product > x) {
             break;
         }
-        best = std::max(best, std::min<uint64_t>(kMaxDivisor, x / product) * product);
+        best = std::max(best, std::min<uint64_t>(kHighestDivisor, x / product) * product);
     }
     return best;
 }
@@ -59,7 +55,7 @@ uint64_t SmallestProductAtLeast(uint64_t x) {
     uint64_t best = UINT64_MAX;
     for (const uint32_t product : TimesClockPrescalerProducts()) {
         const uint64_t divisor = std::max<uint64_t>(1, (x + product - 1) / product);
-        if (divisor <= kMaxDivisor) {
+        if (divisor <= kHighestDivisor) {
             best = std::min(best, divisor * product);
         }
     }
@@ -72,10 +68,10 @@ uint64_t EightFold(uint32_t clock) {
 
 // W(p): the rates a produced rate accepts.
 uint64_t WindowStart(uint64_t produced) {
-    return (produced * 100 + 100) / 101;
+    return WindowOf(produced).lowest;
 }
 uint64_t WindowEnd(uint64_t produced) {
-    return produced * 100 / 99;
+    return WindowOf(produced).highest;
 }
 
 // The register products whose produced rate lies in rate's window: [lowest, highest].
@@ -201,7 +197,8 @@ std::vector<UartSettings> FindRankedSettings(uint32_t clock, uint32_t rate, size
             const uint64_t product = uint64_t{t} * prescaler;
             const uint64_t lowest =
                 std::max<uint64_t>(1, (accepted.lowest + product - 1) / product);
-            const uint64_t highest = std::min<uint64_t>(kMaxDivisor, accepted.highest / product);
+            const uint64_t highest =
+                std::min<uint64_t>(kHighestDivisor, accepted.highest / product);
             if (lowest > highest) {
                 continue;
             }

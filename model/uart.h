@@ -123,8 +123,10 @@ public:
     ~CUartType5() override;
 };
 
-// The most derived model: final, so the search's calls of CheckDeviation and CalcPrescaler can be
-// resolved at compile time to these very members.
+// The most derived model. Final: the neighbour searches and the survey skip stretches of rates
+// that the search refuses or answers alike (model/search_stretch.h), which holds only for this
+// very search and deviation test; and the search's calls of CheckDeviation resolve at compile
+// time.
 class CUart950 final : public CUartType5 {
 public:
     CUart950() { m_uartType = 9; }
@@ -150,34 +152,10 @@ public:
     static bool CalcPrescaler(uint32_t clock, uint32_t rate, uint8_t timesClock, uint16_t& divisor,
                               uint8_t& prescaler);
 
-    // clock / rate (rate nonzero), kept per thread for the stretch of rates that share it.
-    static uint32_t ClockQuotient(uint32_t clock, uint32_t rate);
-
-    // What CalcPrescaler delivers for one times clock, and the rate that triple produces.
-    struct TimesClockSettings {
-        bool found = false;  // CalcPrescaler succeeded
-        uint16_t divisor = 0;
-        uint8_t prescaler = 0;
-        uint32_t produced = 0;  // (clock x 8) / (divisor x t x prescaler); 0 for divisor 0
-        // Whether CheckDeviation would judge the triple at all (no zero value in it).
-        bool Usable() const { return found && divisor != 0; }
-    };
-    // The same as CalcPrescaler, kept per thread for the run of neighbouring rates that share
-    // the combined value, so that a search over neighbouring rates computes it once. Valid until
-    // the next call for the same times clock on the same thread.
-    static const TimesClockSettings& SettingsFor(uint32_t clock, uint32_t rate, uint8_t timesClock);
     // Factors a combined value above 255 into divisor x prescaler (prescaler 8 to 255) by the
     // small primes, moving on to value + 1 while no factorisation works. Depends on the value
     // alone; the divisor is delivered as its low 16 bits.
     static uint16_t SplitDivisor(uint32_t value, uint8_t& prescaler);
-
-    // For the neighbour searches, right after FindBestSettings refused refusedRate: the next
-    // rate that may be accepted, in (refusedRate, last], or 0 when none is. Inside the exact
-    // domain it skips, exactly, every rate in between that the search would refuse; outside
-    // it, it steps by one.
-    uint32_t NextCandidateAbove(uint32_t refusedRate, uint32_t last);
-    // The same downwards: the next rate that may be accepted in [1, refusedRate), or 0.
-    uint32_t NextCandidateBelow(uint32_t refusedRate);
 
     // Would hand the settings to the hardware; this system programs none.
     void ApplyTimesClock(uint8_t /*timesClock*/) {}

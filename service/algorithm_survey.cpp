@@ -8,13 +8,26 @@
 
 #include "service/rate_service.h"
 
+#include "model/search_stretch.h"
+
 namespace {
 
 constexpr uint32_t kSurveyCrystalHz = 18000000;
 constexpr int32_t kSurveyClockScale = 1;
 
-// Rates per block that a thread takes at a time.
-constexpr uint32_t kSurveyBlock = 1u << 16;
+// The blocks of rates that threads take in turn. Low rates cost most (at or below 10000 every
+// rate is a stretch of its own), so the first blocks are small: block k starts at
+// BlockStart(k), 1024 rates apart up to 16384, 16384 apart from there.
+constexpr uint32_t kSmallBlock = 1u << 10;
+constexpr uint32_t kLargeBlock = 1u << 14;
+constexpr uint32_t kSmallBlocks = kLargeBlock / kSmallBlock;
+
+uint64_t BlockStart(uint32_t block) {
+    return block <= kSmallBlocks ? uint64_t{block} * kSmallBlock
+                                 : uint64_t{block - kSmallBlocks + 1} * kLargeBlock;
+}
+// Fewer rates than this are counted on the calling thread: a thread start costs more.
+constexpr uint32_t kRatesWorthAThread = 1u << 18;
 
 // The counters of one thread.
 struct SurveyCounts {
@@ -22,41 +35,59 @@ struct SurveyCounts {
     uint32_t timesClockSum = 0;
     uint32_t attemptedRates = 0;
     std::array<uint32_t, 16> tcrCounts{};
-};
 
-// Adds the rates first to end - 1 to result.
-void SurveyRates(uint32_t first, uint32_t end, uint8_t useNewAlgorithm, SurveyCounts& result) {
-    SurveyCounts counts = result;  // local, so that threads share no cache line while counting
-    uint16_t divisor = 0;
-    uint8_t timesClock = 0;
-    uint8_t prescaler = 0;
-    for (uint32_t rate = first; rate < end; ++rate) {
-        const uint8_t accepted = TryBaudRate(rate, divisor, timesClock, prescaler, useNewAlgorithm);
-        ++counts.attemptedRates;
-        if (accepted == 1) {
-            ++counts.possibleRates;
-            counts.timesClockSum += timesClock;
-            ++counts.tcrCounts[timesClock - 1u];  // an accepted times clock is 4 to 16
+    void Add(uint32_t rates, bool accepted, uint8_t timesClock) {
+        attemptedRates += rates;
+        if (accepted) {
+            possibleRates += rates;
+            timesClockSum += rates * timesClock;
+            tcrCounts[timesClock - 1u] += rates;  // an accepted times clock is 4 to 16
         }
     }
-    result = counts;
+};
+
+// Adds the rates first to end - 1 to counts: what TryBaudRate says of each, a stretch of rates
+// with one answer at a time where the model can tell one.
+void SurveyRates(uint32_t first, uint32_t end, uint8_t useNewAlgorithm, SurveyCounts& counts) {
+    // Both algorithms at one clock; the model's and the module's are the same in every survey.
+    const uint32_t clock = GetModuleClock();
+    const bool stretchesApply = g_uart->GetEffectiveClock() == clock;
+    CStretchFinder stretches(clock);
+    for (uint32_t rate = first; rate < end;) {
+        if (stretchesApply && stretches.Covers(rate)) {
+            const RateStretch stretch =
+                useNewAlgorithm != 0 ? stretches.Current(rate) : stretches.Legacy(rate);
+            const uint32_t last = std::min(stretch.last, end - 1);
+            counts.Add(last - rate + 1, stretch.accepted, stretch.timesClock);
+            rate = last + 1;
+            continue;
+        }
+        uint16_t divisor = 0;
+        uint8_t timesClock = 0;
+        uint8_t prescaler = 0;
+        const uint8_t accepted = TryBaudRate(rate, divisor, timesClock, prescaler, useNewAlgorithm);
+        counts.Add(1, accepted == 1, timesClock);
+        ++rate;
+    }
 }
 
 }  // namespace
 
+uint32_t g_surveyThreads = 1;
+
 AlgorithmStats CountAcceptedRates(uint32_t end, uint8_t useNewAlgorithm) {
-    // The statistics are sums, so the hardware threads take turns at blocks of rates (low rates
-    // cost more than high ones, so blocks balance the load where halves would not); the
-    // searches only read the model and the module variables.
-    const uint32_t workers = std::clamp(std::thread::hardware_concurrency(), 1u, 64u);
+    // The statistics are sums, so the threads take turns at blocks of rates; the searches only
+    // read the model and the module variables.
+    const uint32_t workers = end < kRatesWorthAThread ? 1 : std::clamp(g_surveyThreads, 1u, 64u);
     std::atomic<uint32_t> nextBlock{0};
     const auto work = [end, useNewAlgorithm, &nextBlock](SurveyCounts& counts) {
         for (;;) {
-            const uint64_t first = uint64_t{nextBlock.fetch_add(1)} * kSurveyBlock;
+            const uint32_t block = nextBlock.fetch_add(1);
+            const uint64_t first = BlockStart(block);
             if (first >= end) {
                 return;
             }
-            const uint64_t last = std::min<uint64_t>(first + kSurveyBlock, end);
+            const uint64_t last = std::min<uint64_t>(BlockStart(block + 1), end);
             SurveyRates(static_cast<uint32_t>(first), static_cast<uint32_t>(last), useNewAlgorithm,
                         counts);
         }

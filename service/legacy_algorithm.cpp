@@ -1,29 +1,53 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "service/rate_service.h"
 
+#include "model/search_stretch.h"
+
+namespace {
+
+constinit thread_local StretchScan t_legacyScan{};
+
+}  // namespace
+
 uint8_t LegacyFindSettings(uint32_t rate, uint16_t& divisor, uint8_t& timesClock,
                            uint8_t& prescaler) {
     if (rate == 0) {
         return 0;
     }
     const uint32_t clock = GetModuleClock();
-    const uint32_t quotient = CUart950::ClockQuotient(clock, rate);
+    // The fast path: rates asked in turn take the answer of the stretch that holds them.
+    const RateStretch* known = t_legacyScan.Find(clock, rate);
+    if (known == nullptr && t_legacyScan.Follows(clock, rate)) {
+        if (CStretchFinder stretches(clock); stretches.Covers(rate)) {
+            known = t_legacyScan.Keep(stretches.Legacy(rate));
+        }
+    }
+    if (known != nullptr) {
+        return known->Deliver(divisor, timesClock, prescaler) ? 1 : 0;
+    }
+    const uint32_t quotient = clock / rate;
     if (quotient < 4) {  // no times clock fits; refused like the current search, outputs kept
         return 0;
     }
     // A quotient of 15 takes 16 as well: this algorithm never chooses 15.
     const auto t = static_cast<uint8_t>(quotient <= 14 ? quotient : 16);
     timesClock = t;
-    // The steps of CalcPrescaler for this one times clock (kept for runs of neighbouring rates):
-    // the combined value, refused below 8, else divisor and prescaler, split above 255.
-    const CUart950::TimesClockSettings& settings = CUart950::SettingsFor(clock, rate, t);
-    if (!settings.found) {  // exactly the quotients of 15
+    // The steps of CalcPrescaler for this one times clock, straight into the outputs.
+    const uint32_t denominator = rate * t;  // low 32 bits; 0 only far outside the exact domain
+    if (denominator == 0) {
         return 0;
     }
-    divisor = settings.divisor;
-    prescaler = settings.prescaler;
-    // LegacyCheckDeviation on the triple just written, with its produced rate already known.
-    return settings.Usable() && IsInOnePercentWindow(settings.produced, rate) ? 1 : 0;
+    const uint32_t combined = (clock * 8u) / denominator;  // clock x 8 keeps its low 32 bits
+    if (combined < 8) {                                    // exactly the quotients of 15
+        return 0;
+    }
+    if (combined <= 255) {
+        divisor = 1;
+        prescaler = static_cast<uint8_t>(combined);
+    } else {
+        divisor = LegacySplitDivisor(combined, prescaler);
+    }
+    return LegacyCheckDeviation(rate, divisor, t, prescaler) ? 1 : 0;
 }
 
 bool LegacyCheckDeviation(uint32_t rate, uint16_t divisor, uint8_t timesClock, uint8_t prescaler) {
@@ -36,5 +60,5 @@ bool LegacyCheckDeviation(uint32_t rate, uint16_t divisor, uint8_t timesClock, u
 }
 
 uint16_t LegacySplitDivisor(uint32_t value, uint8_t& prescaler) {
-    return CUart950::SplitDivisor(value, prescaler);
+    return CUart950::SplitDivisor(value, prescaler);  // the same split, with no model object
 }

@@ -3,6 +3,8 @@
 
 #include "service/rate_service.h"
 
+#include "model/search_stretch.h"
+
 CUart950* g_uart = nullptr;
 uint32_t g_crystalHz = 0;
 int32_t g_clockScale = 0;
@@ -47,30 +49,38 @@ uint32_t GetExactBaudRate(uint32_t rate, uint16_t& divisor, uint8_t& timesClock,
     return (GetModuleClock() * 8u) / (uint32_t{timesClock} * prescaler * divisor);
 }
 
-// Both neighbour searches try their candidates one after the other, each a full settings search;
-// the model skips, exactly, the stretches in between that it would refuse.
+// Both neighbour searches try their candidates one after the other, each a full settings
+// search. Where the model can tell a stretch of candidates that the search refuses alike, the
+// loop moves past it at once; the candidate it stops at is searched as any other.
 uint32_t FindNextHigherBaudRate(uint32_t rate, uint16_t& divisor, uint8_t& timesClock,
                                 uint8_t& prescaler) {
+    const uint32_t clock = g_uart->GetEffectiveClock();
     // Candidates rate + 1 up to and including g_maxBaud; never wrapping round past 2^32 - 1.
     uint32_t candidate = rate < g_maxBaud ? rate + 1 : 0;
     while (candidate != 0) {
         if (TryBaudRate(candidate, divisor, timesClock, prescaler, 1) == 1) {
             return candidate;
         }
-        candidate = g_uart->NextCandidateAbove(candidate, g_maxBaud);
+        // Refused, and so is the rest of its stretch where the model can tell one.
+        const RateStretch* stretch = CurrentStretchOf(clock, candidate);
+        const uint32_t refusedUpTo = stretch != nullptr ? stretch->last : candidate;
+        candidate = refusedUpTo < g_maxBaud ? refusedUpTo + 1 : 0;
     }
     return 0;
 }
 
 uint32_t FindNextLowerBaudRate(uint32_t rate, uint16_t& divisor, uint8_t& timesClock,
                                uint8_t& prescaler) {
+    const uint32_t clock = g_uart->GetEffectiveClock();
     // Candidates rate - 1 down to and including 1; a rate of 0 has none.
     uint32_t candidate = rate > 1 ? rate - 1 : 0;
     while (candidate != 0) {
         if (TryBaudRate(candidate, divisor, timesClock, prescaler, 1) == 1) {
             return candidate;
         }
-        candidate = g_uart->NextCandidateBelow(candidate);
+        // Refused, and so is the rest of its stretch down to its start (at least 1; 0 ends).
+        const RateStretch* stretch = CurrentStretchOf(clock, candidate);
+        candidate = (stretch != nullptr ? stretch->first : candidate) - 1;
     }
     return 0;
 }

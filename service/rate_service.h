@@ -114,8 +114,13 @@ struct AlgorithmStats {
     AlgorithmStats& operator+=(const AlgorithmStats& other);
 };
 
-// Every rate from 0 to end - 1 tried once with the configured clock, spread over the hardware
-// threads; averageTcr holds the sum of the chosen times clocks, not yet the average.
+// The threads the survey may use: the CPUs the process may run on, as the front end finds them
+// (the core makes no platform call); 1 until it says.
+extern uint32_t g_surveyThreads;
+
+// Every rate from 0 to end - 1 tried once with the configured clock, over up to
+// g_surveyThreads threads; averageTcr holds the sum of the chosen times clocks, not yet the
+// average.
 AlgorithmStats CountAcceptedRates(uint32_t end, uint8_t useNewAlgorithm);
 
 // One survey run at 18 MHz over the rates below a quarter of the clock; adds to the counters and

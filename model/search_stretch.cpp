@@ -1,0 +1,170 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "model/search_stretch.h"
+
+#include <algorithm>
+#include <optional>
+
+CStretchFinder::CStretchFinder(uint32_t clock)
+    : m_clock(clock), m_quarter(clock / 4), m_highestExact(HighestExactRate(clock)) {
+    m_uart.m_crystalHz = clock;
+    m_uart.m_clockScale = 1;
+}
+
+const CStretchFinder::Run& CStretchFinder::RunOf(uint32_t rate, uint8_t timesClock) {
+    Run& run = m_runs[timesClock];
+    if (run.first <= rate && rate <= run.last) {
+        return run;
+    }
+    // The combined value v is the same exactly for the rates whose rate x t lies in
+    // (8C / (v + 1), 8C / v]. Inside the exact domain 8C fits 32 bits and v is at least 8.
+    const uint64_t eightFold = uint64_t{m_clock} * 8;
+    const uint64_t combined = eightFold / (uint64_t{rate} * timesClock);
+    run.first = static_cast<uint32_t>(eightFold / ((combined + 1) * timesClock) + 1);
+    run.last = static_cast<uint32_t>(eightFold / (combined * timesClock));
+    CUart950::CalcPrescaler(m_clock, rate, timesClock, run.divisor, run.prescaler);
+    run.produced = run.divisor == 0
+                       ? 0
+                       : static_cast<uint32_t>(
+                             eightFold / (uint64_t{run.divisor} * timesClock * run.prescaler));
+    return run;
+}
+
+void CStretchFinder::ClipToQuotient(uint32_t rate, uint64_t& first, uint64_t& last) const {
+    const uint32_t quotient = m_clock / rate;
+    if (quotient >= kHighestTimesClock) {
+        last = std::min<uint64_t>(last, m_clock / kHighestTimesClock);
+    } else {
+        first = std::max<uint64_t>(first, m_clock / (quotient + 1) + 1);
+        last = std::min<uint64_t>(last, m_clock / quotient);
+    }
+}
+
+bool CStretchFinder::ClipToWindow(const Run& run, uint32_t rate, uint64_t& first, uint64_t& last) {
+    const AcceptedRates window = WindowOf(run.produced);
+    if (rate < window.lowest) {
+        last = std::min(last, window.lowest - 1);
+        return false;
+    }
+    if (rate > window.highest) {
+        first = std::max(first, window.highest + 1);
+        return false;
+    }
+    first = std::max(first, window.lowest);
+    last = std::min(last, window.highest);
+    return true;
+}
+
+RateStretch CStretchFinder::Make(uint64_t first, uint64_t last) const {
+    RateStretch stretch;
+    stretch.first = static_cast<uint32_t>(first);
+    stretch.last = static_cast<uint32_t>(last);
+    return stretch;
+}
+
+RateStretch CStretchFinder::Current(uint32_t rate) {
+    if (rate > m_quarter) {
+        return Make(uint64_t{m_quarter} + 1, UINT32_MAX);
+    }
+    uint64_t first = 1;
+    uint64_t last = m_highestExact;
+    ClipToQuotient(rate, first, last);
+    BestTriple best;
+    // FindBestSettings' loop, with CalcPrescaler's triple kept over its run.
+    const auto highest = static_cast<uint8_t>(HighestTimesClock(m_clock, rate));
+    for (uint8_t t = highest; t >= kLowestTimesClock; --t) {
+        const Run& run = RunOf(rate, t);
+        first = std::max<uint64_t>(first, run.first);
+        last = std::min<uint64_t>(last, run.last);
+        if (run.produced == 0 || !ClipToWindow(run, rate, first, last)) {
+            continue;
+        }
+        // Accepted here and over the whole stretch; its deviation stays the same on the side
+        // of the produced rate that rate lies on.
+        if (run.produced > rate) {
+            last = std::min<uint64_t>(last, run.produced - 1);
+        } else if (run.produced < rate) {
+            first = std::max<uint64_t>(first, uint64_t{run.produced} + 1);
+        } else {
+            first = last = rate;
+        }
+        uint32_t deviation = 0;
+        m_uart.CheckDeviation(rate, run.divisor, t, run.prescaler, deviation);
+        best.Offer(deviation, run.divisor, t, run.prescaler);
+    }
+    if (best.Found()) {
+        if (rate <= 10000) {
+            first = last = rate;
+        } else {
+            const uint32_t thousands = rate / 1000 * 1000;
+            first = std::max<uint64_t>(first, std::max<uint32_t>(thousands, 10001));
+            last = std::min<uint64_t>(last, uint64_t{thousands} + 999);
+        }
+    }
+    RateStretch stretch = Make(first, last);
+    stretch.accepted = best.Found();
+    stretch.writes = best.Found() ? RateStretch::Writes::Triple : RateStretch::Writes::Nothing;
+    stretch.divisor = best.divisor;
+    stretch.timesClock = best.timesClock;
+    stretch.prescaler = best.prescaler;
+    return stretch;
+}
+
+RateStretch CStretchFinder::Legacy(uint32_t rate) {
+    if (rate > m_quarter) {
+        return Make(uint64_t{m_quarter} + 1, UINT32_MAX);
+    }
+    uint64_t first = 1;
+    uint64_t last = m_highestExact;
+    ClipToQuotient(rate, first, last);
+    const uint32_t quotient = m_clock / rate;
+    const auto t = static_cast<uint8_t>(quotient <= 14 ? quotient : 16);
+    if (quotient == 15) {  // times clock 16 gives a combined value below 8: all refused
+        RateStretch stretch = Make(first, last);
+        stretch.writes = RateStretch::Writes::TimesClock;
+        stretch.timesClock = t;
+        return stretch;
+    }
+    const Run& run = RunOf(rate, t);
+    first = std::max<uint64_t>(first, run.first);
+    last = std::min<uint64_t>(last, run.last);
+    // A triple with divisor 0 is refused whatever the rate.
+    const bool accepted = run.produced != 0 && ClipToWindow(run, rate, first, last);
+    RateStretch stretch = Make(first, last);
+    stretch.accepted = accepted;
+    stretch.writes = RateStretch::Writes::Triple;
+    stretch.divisor = run.divisor;
+    stretch.timesClock = t;
+    stretch.prescaler = run.prescaler;
+    return stretch;
+}
+
+namespace {
+
+constinit thread_local StretchScan t_currentScan{};
+thread_local std::optional<CStretchFinder> t_finder;  // only when a stretch is computed
+
+const RateStretch* CurrentStretch(uint32_t clock, uint32_t rate, bool scansOnly) {
+    if (const RateStretch* known = t_currentScan.Find(clock, rate)) {
+        return known;
+    }
+    if (!t_currentScan.Follows(clock, rate) && scansOnly) {
+        return nullptr;
+    }
+    if (!t_finder || t_finder->Clock() != clock) {
+        t_finder.emplace(clock);
+    }
+    if (!t_finder->Covers(rate)) {
+        return nullptr;
+    }
+    return t_currentScan.Keep(t_finder->Current(rate));
+}
+
+}  // namespace
+
+const RateStretch* CurrentStretchOf(uint32_t clock, uint32_t rate) {
+    return CurrentStretch(clock, rate, false);
+}
+
+const RateStretch* ScannedCurrentStretch(uint32_t clock, uint32_t rate) {
+    return CurrentStretch(clock, rate, true);
+}

@@ -1,0 +1,135 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The searches' fast path, internal to the core library (model/ and service/): stretches of
+// neighbouring rates over which a search gives one and the same answer, so that the neighbour
+// searches skip refused stretches and the survey counts each stretch at once.
+//
+// What it guarantees. For a clock C and a rate b that the finder covers, the stretch it returns
+// holds b, and for every rate of it
+//   - Current(): CUart950::FindBestSettings at clock C gives the stretch's verdict and, when it
+//     accepts, the stretch's triple;
+//   - Legacy(): LegacyFindSettings at module clock C gives the stretch's verdict and writes
+//     the stretch's outputs.
+// It covers every rate above C / 4 (the searches refuse them all, whatever the arithmetic) and
+// the rates from 1 to HighestExactRate(C), where every product of the searches is exact and the
+// window is plain arithmetic. Elsewhere the searches must run rate by rate.
+//
+// How a stretch is bounded, inside the exact domain:
+//   - the quotient q = C / b is the same over (C / (q + 1), C / q], so the same times clocks are
+//     tried; every one from 16 down below C / 16;
+//   - for each times clock t the combined value 8C / (b t) is the same over a run of rates, so
+//     CalcPrescaler gives the same triple and the same produced rate p;
+//   - the window accepts exactly the rates ceil(100 p / 101) to floor(100 p / 99), so the
+//     stretch lies wholly inside or wholly outside it;
+//   - when a triple is accepted its deviation must not change: above 10000 the ratio depends on
+//     the rate's thousands and on the side of p it lies, so the stretch keeps both; at or below
+//     10000 it depends on the rate itself, and the stretch is the one rate.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "model/registers.h"
+#include "model/uart.h"
+
+// A stretch of rates and the search's answer for each of them: its verdict, and what it writes
+// into its outputs (the current search writes its triple only when it accepts; the legacy
+// algorithm writes its times clock, and its triple once it has one, whatever the verdict).
+struct RateStretch {
+    enum class Writes : uint8_t { Nothing, TimesClock, Triple };
+    uint32_t first = 1;  // the rates first to last, inclusive; empty while first > last
+    uint32_t last = 0;
+    bool accepted = false;
+    Writes writes = Writes::Nothing;
+    uint16_t divisor = 0;
+    uint8_t timesClock = 0;
+    uint8_t prescaler = 0;
+
+    // Writes what the search writes and returns its verdict.
+    bool Deliver(uint16_t& d, uint8_t& t, uint8_t& p) const {
+        if (writes != Writes::Nothing) {
+            t = timesClock;
+        }
+        if (writes == Writes::Triple) {
+            d = divisor;
+            p = prescaler;
+        }
+        return accepted;
+    }
+};
+
+// The stretch a search met last and the rate it was asked last, for a thread_local of the
+// search: neighbouring rates asked in turn look their answer up. Constant initialised, so that
+// a look-up costs no thread-local set-up.
+struct StretchScan {
+    uint32_t clock = 0;
+    uint32_t lastAsked = 0;
+    RateStretch stretch;  // empty at first
+
+    // The kept stretch, when it holds rate at clock.
+    const RateStretch* Find(uint32_t atClock, uint32_t rate) {
+        if (clock != atClock || rate < stretch.first || rate > stretch.last) {
+            return nullptr;
+        }
+        lastAsked = rate;
+        return &stretch;
+    }
+    // Notes rate as asked; tells whether it follows the last rate asked (a scan, where a
+    // stretch pays: a single rate costs less searched than a stretch).
+    bool Follows(uint32_t atClock, uint32_t rate) {
+        const bool scan = clock == atClock && (rate == lastAsked + 1u || rate + 1u == lastAsked);
+        if (clock != atClock) {
+            clock = atClock;
+            stretch = {};
+        }
+        lastAsked = rate;
+        return scan;
+    }
+    const RateStretch* Keep(const RateStretch& found) {
+        stretch = found;
+        return &stretch;
+    }
+};
+
+// The stretch of the current search that holds rate at clock, kept per thread so that its
+// neighbours look their answer up; null when the rate is not covered.
+const RateStretch* CurrentStretchOf(uint32_t clock, uint32_t rate);
+// For the search itself: the kept stretch when it holds rate, a new one only while this thread
+// asks about neighbouring rates in turn (a single rate costs less searched than a stretch),
+// null otherwise.
+const RateStretch* ScannedCurrentStretch(uint32_t clock, uint32_t rate);
+
+class CStretchFinder {
+public:
+    explicit CStretchFinder(uint32_t clock);
+
+    uint32_t Clock() const { return m_clock; }
+    bool Covers(uint32_t rate) const {
+        return rate != 0 && (rate > m_quarter || rate <= m_highestExact);
+    }
+    // The stretch of a covered rate for the current search and for the legacy algorithm.
+    RateStretch Current(uint32_t rate);
+    RateStretch Legacy(uint32_t rate);
+
+private:
+    // What CalcPrescaler gives for one times clock over a run of rates with one combined value.
+    struct Run {
+        uint32_t first = 1;  // empty while first > last
+        uint32_t last = 0;
+        uint16_t divisor = 0;
+        uint8_t prescaler = 0;
+        uint32_t produced = 0;  // 0 when the divisor is 0: no triple to judge
+    };
+    const Run& RunOf(uint32_t rate, uint8_t timesClock);
+    // The rates sharing rate's quotient: the same times clocks are tried.
+    void ClipToQuotient(uint32_t rate, uint64_t& first, uint64_t& last) const;
+    // Keeps the stretch inside or outside the window of run's produced rate; tells whether rate
+    // is inside.
+    static bool ClipToWindow(const Run& run, uint32_t rate, uint64_t& first, uint64_t& last);
+    RateStretch Make(uint64_t first, uint64_t last) const;
+
+    uint32_t m_clock;
+    uint32_t m_quarter;       // C / 4: every rate above it is refused
+    uint32_t m_highestExact;  // the exact domain's last rate, at most C / 4
+    CUart950 m_uart;          // at the clock: CheckDeviation as the search itself judges
+    std::array<Run, kHighestTimesClock + 1> m_runs{};
+};
