@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The start-up survey: both runs at 18 MHz and the report text.
+#include <algorithm>
+
+#include "tests/reference/plain_rates.h"
 #include "tests/service/service_fixture.h"
 
 namespace {
@@ -79,5 +82,91 @@ TEST_F(ServiceTest, LegacyAcceptsNothingTheCurrentSearchRefuses) {
         }
     }
 }
+
+}  // namespace
+
+namespace {
+
+// The plain loop's counts of the rates first to end - 1, as the survey counts them.
+AlgorithmStats PlainCounts(uint32_t clock, uint32_t first, uint32_t end, bool useNewAlgorithm) {
+    const plain::Config config{clock, 1, 0};
+    AlgorithmStats stats;
+    for (uint32_t rate = first; rate < end; ++rate) {
+        plain::Settings settings;
+        ++stats.attemptedRates;
+        const bool accepted = useNewAlgorithm ? plain::FindBestSettings(config, rate, settings)
+                                              : plain::LegacyFindSettings(config, rate, settings);
+        if (accepted) {
+            ++stats.possibleRates;
+            stats.averageTcr += settings.timesClock;
+            ++stats.tcrCounts[settings.timesClock - 1u];
+        }
+    }
+    return stats;
+}
+
+// The counts of the rates first to end - 1 as the difference of two survey counts.
+AlgorithmStats CountedBetween(uint32_t first, uint32_t end, uint8_t useNewAlgorithm) {
+    const AlgorithmStats upToEnd = CountAcceptedRates(end, useNewAlgorithm);
+    const AlgorithmStats upToFirst = CountAcceptedRates(first, useNewAlgorithm);
+    AlgorithmStats between;
+    between.possibleRates = upToEnd.possibleRates - upToFirst.possibleRates;
+    between.averageTcr = upToEnd.averageTcr - upToFirst.averageTcr;
+    between.attemptedRates = upToEnd.attemptedRates - upToFirst.attemptedRates;
+    for (size_t t = 0; t < between.tcrCounts.size(); ++t) {
+        between.tcrCounts[t] = upToEnd.tcrCounts[t] - upToFirst.tcrCounts[t];
+    }
+    return between;
+}
+
+void ExpectSameCounts(const AlgorithmStats& counted, const AlgorithmStats& expected) {
+    EXPECT_EQ(counted.possibleRates, expected.possibleRates);
+    EXPECT_EQ(counted.averageTcr, expected.averageTcr);
+    EXPECT_EQ(counted.attemptedRates, expected.attemptedRates);
+    EXPECT_EQ(counted.tcrCounts, expected.tcrCounts);
+}
+
+struct SurveyClockCase {
+    const char* name;
+    uint32_t clock;
+    uint32_t threads;
+};
+
+class SurveyClockTest : public ServiceTest, public testing::WithParamInterface<SurveyClockCase> {
+protected:
+    void TearDown() override {
+        g_surveyThreads = 1;
+        ServiceTest::TearDown();
+    }
+};
+
+// Counting stretch by stretch, over any number of threads, gives the plain loop's counts: the
+// low rates (single-rate stretches up to 10000), a middle band and the top below a quarter of
+// the clock; all of them at 1843200 Hz.
+TEST_P(SurveyClockTest, CountsMatchThePlainLoop) {
+    const SurveyClockCase& c = GetParam();
+    Configure(c.clock, 1, 0);
+    g_surveyThreads = c.threads;
+    const uint32_t quarter = c.clock / 4;
+    const uint32_t low = std::min(quarter, 300000u);
+    for (const uint8_t algorithm : {uint8_t{0}, uint8_t{1}}) {
+        ExpectSameCounts(CountAcceptedRates(low, algorithm),
+                         PlainCounts(c.clock, 0, low, algorithm));
+        if (quarter > low) {
+            const uint32_t middle = quarter / 2;
+            ExpectSameCounts(CountedBetween(middle, middle + 100000, algorithm),
+                             PlainCounts(c.clock, middle, middle + 100000, algorithm));
+            ExpectSameCounts(CountedBetween(quarter - 200000, quarter, algorithm),
+                             PlainCounts(c.clock, quarter - 200000, quarter, algorithm));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Clocks, SurveyClockTest,
+                         testing::Values(SurveyClockCase{"C1843200", 1843200, 1},
+                                         SurveyClockCase{"C14745600", 14745600, 3},
+                                         SurveyClockCase{"C60M", 60000000, 2},
+                                         SurveyClockCase{"C72M", 72000000, 4}),
+                         CaseName());
 
 }  // namespace
