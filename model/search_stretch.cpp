@@ -5,7 +5,7 @@
 #include <optional>
 
 CStretchFinder::CStretchFinder(uint32_t clock)
-    : m_clock(clock), m_quarter(clock / 4), m_highestExact(HighestExactRate(clock)) {
+    : m_clock(clock), m_coverage(StretchCoverage::Of(clock)) {
     m_uart.m_crystalHz = clock;
     m_uart.m_clockScale = 1;
 }
@@ -62,11 +62,11 @@ RateStretch CStretchFinder::Make(uint64_t first, uint64_t last) const {
 }
 
 RateStretch CStretchFinder::Current(uint32_t rate) {
-    if (rate > m_quarter) {
-        return Make(uint64_t{m_quarter} + 1, UINT32_MAX);
+    if (rate > m_coverage.refusedAbove) {
+        return Make(uint64_t{m_coverage.refusedAbove} + 1, UINT32_MAX);
     }
     uint64_t first = 1;
-    uint64_t last = m_highestExact;
+    uint64_t last = m_coverage.highestExact;
     ClipToQuotient(rate, first, last);
     BestTriple best;
     // FindBestSettings' loop, with CalcPrescaler's triple kept over its run.
@@ -110,11 +110,11 @@ RateStretch CStretchFinder::Current(uint32_t rate) {
 }
 
 RateStretch CStretchFinder::Legacy(uint32_t rate) {
-    if (rate > m_quarter) {
-        return Make(uint64_t{m_quarter} + 1, UINT32_MAX);
+    if (rate > m_coverage.quarter) {
+        return Make(uint64_t{m_coverage.quarter} + 1, UINT32_MAX);
     }
     uint64_t first = 1;
-    uint64_t last = m_highestExact;
+    uint64_t last = m_coverage.highestExact;
     ClipToQuotient(rate, first, last);
     const uint32_t quotient = m_clock / rate;
     const auto t = static_cast<uint8_t>(quotient <= 14 ? quotient : 16);
@@ -147,14 +147,15 @@ const RateStretch* CurrentStretch(uint32_t clock, uint32_t rate, bool scansOnly)
     if (const RateStretch* known = t_currentScan.Find(clock, rate)) {
         return known;
     }
-    if (!t_currentScan.Follows(clock, rate) && scansOnly) {
+    if (t_currentScan.clock == clock && !t_currentScan.coverage.CoversCurrent(rate)) {
+        return nullptr;  // outside the exact domain: every rate is searched on its own
+    }
+    const bool scan = t_currentScan.Follows(clock, rate);
+    if (!t_currentScan.coverage.CoversCurrent(rate) || (scansOnly && !scan)) {
         return nullptr;
     }
     if (!t_finder || t_finder->Clock() != clock) {
         t_finder.emplace(clock);
-    }
-    if (!t_finder->Covers(rate)) {
-        return nullptr;
     }
     return t_currentScan.Keep(t_finder->Current(rate));
 }

@@ -11,7 +11,8 @@
 //     the stretch's outputs.
 // It covers every rate above C / 4 (the searches refuse them all, whatever the arithmetic) and
 // the rates from 1 to HighestExactRate(C), where every product of the searches is exact and the
-// window is plain arithmetic. Elsewhere the searches must run rate by rate.
+// window is plain arithmetic; for the current search also the rates above 8C / 32, where every
+// combined value is below 8, even when 8C wraps. Elsewhere the searches run rate by rate.
 //
 // How a stretch is bounded, inside the exact domain:
 //   - the quotient q = C / b is the same over (C / (q + 1), C / q], so the same times clocks are
@@ -25,6 +26,7 @@
 //     10000 it depends on the rate itself, and the stretch is the one rate.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -60,10 +62,32 @@ struct RateStretch {
 // The stretch a search met last and the rate it was asked last, for a thread_local of the
 // search: neighbouring rates asked in turn look their answer up. Constant initialised, so that
 // a look-up costs no thread-local set-up.
+// Which rates a clock's stretches cover (see above).
+struct StretchCoverage {
+    uint32_t quarter = 0;       // C / 4: both searches refuse every rate above it
+    uint32_t refusedAbove = 0;  // the current search refuses every rate above it (at most C / 4)
+    uint32_t highestExact = 0;  // the exact domain's last rate, at most C / 4
+
+    static StretchCoverage Of(uint32_t clock) {
+        // Above E / 32, with E = C x 8 in 32 bits (wrapped or not), every times clock t the
+        // search tries gives b x t > E / 8 without wrapping (t <= C / b), so a combined value
+        // below 8: all refused. Inside the exact domain that is C / 4 again.
+        const uint32_t eightFold = clock * 8u;  // low 32 bits
+        return {clock / 4, std::min(clock / 4, eightFold / 32), HighestExactRate(clock)};
+    }
+    // Covered for both searches.
+    bool Covers(uint32_t rate) const {
+        return rate != 0 && (rate > quarter || rate <= highestExact);
+    }
+    // Covered for the current search.
+    bool CoversCurrent(uint32_t rate) const { return Covers(rate) || rate > refusedAbove; }
+};
+
 struct StretchScan {
     uint32_t clock = 0;
     uint32_t lastAsked = 0;
-    RateStretch stretch;  // empty at first
+    StretchCoverage coverage;  // of clock
+    RateStretch stretch;       // empty at first
 
     // The kept stretch, when it holds rate at clock.
     const RateStretch* Find(uint32_t atClock, uint32_t rate) {
@@ -79,6 +103,7 @@ struct StretchScan {
         const bool scan = clock == atClock && (rate == lastAsked + 1u || rate + 1u == lastAsked);
         if (clock != atClock) {
             clock = atClock;
+            coverage = StretchCoverage::Of(atClock);
             stretch = {};
         }
         lastAsked = rate;
@@ -103,9 +128,8 @@ public:
     explicit CStretchFinder(uint32_t clock);
 
     uint32_t Clock() const { return m_clock; }
-    bool Covers(uint32_t rate) const {
-        return rate != 0 && (rate > m_quarter || rate <= m_highestExact);
-    }
+    bool Covers(uint32_t rate) const { return m_coverage.Covers(rate); }
+    bool CoversCurrent(uint32_t rate) const { return m_coverage.CoversCurrent(rate); }
     // The stretch of a covered rate for the current search and for the legacy algorithm.
     RateStretch Current(uint32_t rate);
     RateStretch Legacy(uint32_t rate);
@@ -128,8 +152,7 @@ private:
     RateStretch Make(uint64_t first, uint64_t last) const;
 
     uint32_t m_clock;
-    uint32_t m_quarter;       // C / 4: every rate above it is refused
-    uint32_t m_highestExact;  // the exact domain's last rate, at most C / 4
-    CUart950 m_uart;          // at the clock: CheckDeviation as the search itself judges
+    StretchCoverage m_coverage;
+    CUart950 m_uart;  // at the clock: CheckDeviation as the search itself judges
     std::array<Run, kHighestTimesClock + 1> m_runs{};
 };

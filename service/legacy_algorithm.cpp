@@ -17,10 +17,9 @@ uint8_t LegacyFindSettings(uint32_t rate, uint16_t& divisor, uint8_t& timesClock
     const uint32_t clock = GetModuleClock();
     // The fast path: rates asked in turn take the answer of the stretch that holds them.
     const RateStretch* known = t_legacyScan.Find(clock, rate);
-    if (known == nullptr && t_legacyScan.Follows(clock, rate)) {
-        if (CStretchFinder stretches(clock); stretches.Covers(rate)) {
-            known = t_legacyScan.Keep(stretches.Legacy(rate));
-        }
+    if (known == nullptr && t_legacyScan.Follows(clock, rate) &&
+        t_legacyScan.coverage.Covers(rate)) {
+        known = t_legacyScan.Keep(CStretchFinder(clock).Legacy(rate));
     }
     if (known != nullptr) {
         return known->Deliver(divisor, timesClock, prescaler) ? 1 : 0;

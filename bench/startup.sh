@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Times the calculator's start-up, from the start of the process to the report box on the
+# screen, against a bare Qt program that shows the same box at once; on an X server of its own
+# (Xvfb) unless DISPLAY is set. Prints each run and the median of each.
+#   bench/startup.sh [RUNS]       (build first: cmake --preset bench && cmake --build --preset bench)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${1:-21}
+build=build/bench
+report=tests/cli/expected/survey.txt
+
+if [ -z "${DISPLAY:-}" ]; then
+    Xvfb :97 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb=$!
+    trap 'kill $xvfb' EXIT
+    export DISPLAY=:97
+    sleep 1
+fi
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+veltrane=()
+bare=()
+for _ in $(seq "$runs"); do
+    veltrane+=("$("$build/bench/window_poller" veltrane "$build/app/veltrane")")
+    bare+=("$("$build/bench/window_poller" veltrane "$build/bench/bare_report_box" "$report")")
+done
+echo "veltrane: ${veltrane[*]}"
+echo "bare Qt:  ${bare[*]}"
+echo "median: veltrane $(printf '%s\n' "${veltrane[@]}" | median) ms," \
+     "bare Qt $(printf '%s\n' "${bare[@]}" | median) ms"
