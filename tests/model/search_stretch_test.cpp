@@ -117,4 +117,18 @@ TEST(StretchCoverage, QuarterAndExactLimit) {
     EXPECT_TRUE(CStretchFinder(600000000).Covers(150000001));  // above a quarter
 }
 
+// Where C x 8 wraps, the rates above the wrapped value / 32 are still refused outright: every
+// combined value is below 8. The first rate below that limit is not covered.
+TEST(StretchCoverage, WrappedClockRefusesAboveItsLimit) {
+    const uint32_t clock = 4294967295u;  // C x 8 wraps to 4294967288
+    CStretchFinder stretches(clock);
+    EXPECT_FALSE(stretches.CoversCurrent(134217727));
+    for (const uint32_t rate : {134217728u, 200000000u, 1000000000u, 1073741823u}) {
+        ASSERT_TRUE(stretches.CoversCurrent(rate));
+        const RateStretch s = stretches.Current(rate);
+        EXPECT_EQ(s.first, 134217728u);
+        EXPECT_TRUE(Agrees(clock, s, rate, false)) << rate;
+    }
+}
+
 }  // namespace
