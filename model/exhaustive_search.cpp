@@ -219,6 +219,51 @@ std::vector<UartSettings> FindRankedSettings(uint32_t clock, uint32_t rate, size
     return ranking.Take(maxCount);
 }
 
+std::vector<UartSettings> FindClosestSettingPerTimesClock(uint32_t clock, uint32_t rate) {
+    std::vector<UartSettings> closest;
+    if (rate == 0 || clock == 0) {
+        return closest;
+    }
+    const ProductRange accepted = AcceptedProducts(clock, rate);
+    const uint64_t eightFold = EightFold(clock);
+    for (uint32_t t = kHighestTimesClock; t >= kLowestTimesClock; --t) {
+        bool found = false;
+        UartSettings best;
+        uint64_t bestNumerator = 0;  // |8C - rate x registers|, over rate x registers
+        uint64_t bestDenominator = 1;
+        for (uint32_t prescaler = kLowestPrescaler; prescaler <= kHighestPrescaler; ++prescaler) {
+            const uint64_t product = uint64_t{t} * prescaler;
+            // The exact rate falls as the divisor grows: the closest divisors are the two
+            // around 8C / (rate x product), and the window is checked on the truncated rate.
+            const uint64_t around = eightFold / (uint64_t{rate} * product);
+            for (uint64_t divisor = around; divisor <= around + 1; ++divisor) {
+                const uint64_t registers = divisor * product;
+                if (divisor < 1 || divisor > kHighestDivisor || registers < accepted.lowest ||
+                    registers > accepted.highest) {
+                    continue;
+                }
+                const uint64_t target = uint64_t{rate} * registers;
+                const uint64_t numerator =
+                    eightFold > target ? eightFold - target : target - eightFold;
+                // numerator / target < bestNumerator / bestDenominator, in 128 bits.
+                __extension__ typedef unsigned __int128 Wide;
+                if (!found || Wide{numerator} * bestDenominator < Wide{bestNumerator} * target) {
+                    found = true;
+                    bestNumerator = numerator;
+                    bestDenominator = target;
+                    best = {static_cast<uint16_t>(divisor), static_cast<uint8_t>(t),
+                            static_cast<uint8_t>(prescaler),
+                            static_cast<uint32_t>(eightFold / registers)};
+                }
+            }
+        }
+        if (found) {
+            closest.push_back(best);
+        }
+    }
+    return closest;
+}
+
 bool IsRateReachable(uint32_t clock, uint32_t rate) {
     if (rate == 0 || clock == 0) {
         return false;

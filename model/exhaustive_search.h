@@ -25,6 +25,11 @@ struct UartSettings {
 // (SIZE_MAX for all).
 std::vector<UartSettings> FindRankedSettings(uint32_t clock, uint32_t rate, size_t maxCount);
 
+// For each times clock that has an accepted setting for rate, the one whose exact rate
+// (clock x 8 / registers, not truncated) comes closest to rate; ties go to the lower
+// prescaler. Ordered from times clock 16 down.
+std::vector<UartSettings> FindClosestSettingPerTimesClock(uint32_t clock, uint32_t rate);
+
 // Whether some setting produces a rate inside rate's window.
 bool IsRateReachable(uint32_t clock, uint32_t rate);
 
