@@ -3,8 +3,10 @@
 
 #include <CLI/CLI.hpp>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -13,6 +15,7 @@
 
 #include "cli/argument_text.h"
 #include "cli/calc_output.h"
+#include "cli/link_report.h"
 #include "service/rate_service.h"
 
 namespace {
@@ -30,12 +33,17 @@ struct CalcConfig {
 
 // What the command line asks for, read and checked.
 struct CalcOptions {
-    enum class Mode { Query, Survey, Coverage };
+    enum class Mode { Query, Survey, Coverage, Table, Decode, FindCrystal };
     Mode mode = Mode::Query;
     CalcConfig config;
     bool json = false;
+    bool csv = false;
     bool exhaustive = false;
-    size_t alternatives = 0;  // 0: none asked for
+    size_t alternatives = 0;    // 0: none asked for
+    bool rankByMargin = false;  // the alternatives by margin instead of deviation
+    LinkConditions link;
+    DecodedRegisters decode;
+    size_t top = 10;
     std::vector<uint32_t> rates;
 };
 
@@ -93,7 +101,16 @@ std::string OutOfRangeMessage(const CalcConfig& config) {
     return message + ")";
 }
 
-constexpr char kFooter[] = R"(Input:
+constexpr char kFooter[] = R"(Link margin:
+  A frame is a start bit, the data bits, an optional parity bit and stop bits; the receiver
+  samples the first stop bit at its middle, L - 0.5 bit times after the start edge
+  (L = 1 + data + parity + 1), and sees the start edge up to 1/t bit late at times clock t.
+  So the two ends may differ by F = (0.5 - 1/t) / (L - 0.5) in all: 4.605 % at t = 16 and
+  8N1, 3.947 % at 8, 2.632 % at 4. Each end may use half of it, B = F / 2, or
+  B = F - |far end| with --far-end. This end's error is that of the exact produced rate, plus
+  the crystal's --ppm: ok when it is at most B / 2, tight up to B, fails beyond.
+
+Input:
   A RATE of - reads the rates from standard input, separated by white space or
   line breaks; so does a call with no RATE when standard input is not a terminal.
   Values are strict decimal integers. An option given twice takes its last value;
@@ -111,6 +128,57 @@ Examples:
   veltrane-calc --crystal 1843200 --scale -2 --json 115200
 
   seq 300 300 9600 | veltrane-calc --exhaustive)";
+
+// --frame, --ppm and --far-end into the link conditions.
+void ReadLinkOptions(CalcOptions& options, const std::string& frame, const std::string* ppm,
+                     const std::string* farEnd) {
+    const std::optional<FrameFormat> format = ParseFrameFormat(frame);
+    if (!format) {
+        throw UsageError{"--frame: " + QuoteArgument(frame) +
+                         " is not a frame format such as 8N1, 7E1, 8O2 or 8N1.5"};
+    }
+    options.link.frame = *format;
+    if (ppm != nullptr) {
+        options.link.crystalPpm = static_cast<uint32_t>(
+            ParseValue("--ppm", *ppm, 0, 1000000, "a whole number of ppm from 0 to 1000000"));
+    }
+    if (farEnd != nullptr) {
+        const std::optional<uint32_t> millionths = ParsePercentMillionths(*farEnd);
+        if (!millionths) {
+            throw UsageError{"--far-end: " + QuoteArgument(*farEnd) +
+                             " is not a percentage from 0 to 100 with at most 4 decimals"};
+        }
+        options.link.farEndPpm = *millionths;
+    }
+}
+
+// --decode D,T,P: each decimal or 0x hex, within the registers' ranges.
+DecodedRegisters ParseRegisters(const std::string& text) {
+    const size_t firstComma = text.find(',');
+    const size_t secondComma =
+        firstComma == std::string::npos ? firstComma : text.find(',', firstComma + 1);
+    const auto fail = [&text](const char* why) {
+        return UsageError{"--decode: " + QuoteArgument(text) + " " + why};
+    };
+    if (secondComma == std::string::npos || text.find(',', secondComma + 1) != std::string::npos) {
+        throw fail("is not D,T,P (divisor, times clock, prescaler)");
+    }
+    const auto field = [&](size_t from, size_t to, int64_t lowest, int64_t highest) {
+        const std::optional<int64_t> value =
+            ParseRegisterValue(text.substr(from, to - from), lowest, highest);
+        if (!value) {
+            throw fail(
+                "has a value outside the registers: divisor 1 to 65535, times clock 4 "
+                "to 16, prescaler 8 to 255, each decimal or 0x hex");
+        }
+        return *value;
+    };
+    DecodedRegisters registers;
+    registers.divisor = static_cast<uint16_t>(field(0, firstComma, 1, 65535));
+    registers.timesClock = static_cast<uint8_t>(field(firstComma + 1, secondComma, 4, 16));
+    registers.prescaler = static_cast<uint8_t>(field(secondComma + 1, text.size(), 8, 255));
+    return registers;
+}
 
 // Help as a man page reads: each option with the name of its value, nothing else.
 class CalcFormatter final : public CLI::Formatter {
@@ -180,6 +248,49 @@ CalcOptions ReadOptions(CLI::App& app, int argc, const char* const* argv,
         app.add_flag("--coverage", coverage,
                      "how many rates below a quarter of the clock each method reaches, and exit")
             ->disable_flag_override();
+    std::string frame = "8N1";
+    std::string ppm;
+    std::string farEnd;
+    std::string rank = "deviation";
+    std::string decode;
+    std::string top;
+    bool table = false;
+    bool findCrystal = false;
+    CLI::Option* frameOption =
+        app.add_option("--frame", frame,
+                       "frame format for the link margin: 8N1 (default), 7E1, "
+                       "8O2, 8N1.5; parity N, E, O, M or S")
+            ->type_name("FRAME");
+    CLI::Option* ppmOption =
+        app.add_option("--ppm", ppm, "this end's crystal tolerance in ppm, 0 to 1000000 (0)")
+            ->type_name("N");
+    CLI::Option* farEndOption =
+        app.add_option("--far-end", farEnd,
+                       "the far end's rate error in percent, e.g. 1.5; unknown: half each")
+            ->type_name("PCT");
+    CLI::Option* rankOption =
+        app.add_option("--rank", rank, "rank the alternatives by deviation (default) or margin")
+            ->type_name("deviation|margin");
+    CLI::Option* tableFlag =
+        app.add_flag("--table", table,
+                     "the standard rates up to the bound, then each RATE: the window's answer "
+                     "and the exhaustive best, with margin and verdict")
+            ->disable_flag_override();
+    CLI::Option* decodeOption =
+        app.add_option("--decode", decode,
+                       "the rate that divisor D, times clock T and prescaler P produce "
+                       "(decimal or 0x hex), the nearest standard rate and its margin")
+            ->type_name("D,T,P");
+    CLI::Option* findCrystalFlag =
+        app.add_flag("--find-crystal", findCrystal,
+                     "rank the crystal catalogue for each RATE (default: the standard rates up "
+                     "to 921600), with the exhaustive and the window's search")
+            ->disable_flag_override();
+    CLI::Option* topOption =
+        app.add_option("--top", top, "rows of --find-crystal, 1 to 1000 (10)")->type_name("N");
+    CLI::Option* csvFlag =
+        app.add_flag("--csv", options.csv, "--table, --decode, --find-crystal as CSV (RFC 4180)")
+            ->disable_flag_override();
     CLI::Option* rates =
         app.add_option("RATE", rateTexts, "desired baud rates, 1 to 4294967295, or -")
             ->type_name("BAUD");
@@ -196,8 +307,27 @@ CalcOptions ReadOptions(CLI::App& app, int argc, const char* const* argv,
         }
     };
     refuseWith(surveyFlag, {presetOption, crystalOption, scaleOption, maxOption, rates,
-                            coverageFlag, exhaustiveFlag, alternativesFlag});
-    refuseWith(coverageFlag, {rates, exhaustiveFlag, alternativesFlag});
+                            coverageFlag, exhaustiveFlag, alternativesFlag, tableFlag, decodeOption,
+                            findCrystalFlag, csvFlag});
+    refuseWith(coverageFlag, {rates, exhaustiveFlag, alternativesFlag, tableFlag, decodeOption,
+                              findCrystalFlag, csvFlag});
+    for (const CLI::Option* report : {tableFlag, decodeOption, findCrystalFlag}) {
+        refuseWith(report, {exhaustiveFlag, alternativesFlag,
+                            tableFlag == report ? decodeOption : tableFlag});
+    }
+    refuseWith(decodeOption, {findCrystalFlag, rates});
+    if (options.csv && options.json) {
+        throw UsageError{"--csv: cannot be combined with --json"};
+    }
+    if (options.csv && tableFlag->count() + decodeOption->count() + findCrystalFlag->count() == 0) {
+        throw UsageError{"--csv: only for --table, --decode and --find-crystal"};
+    }
+    if (topOption->count() != 0 && !findCrystal) {
+        throw UsageError{"--top: only for --find-crystal"};
+    }
+    if (rankOption->count() != 0 && alternativesFlag->count() == 0) {
+        throw UsageError{"--rank: only for --alternatives"};
+    }
     if (presetOption->count() != 0 && preset != "15M" && preset != "18M") {
         throw UsageError{"--preset: " + QuoteArgument(preset) + " is not 15M or 18M"};
     }
@@ -227,12 +357,42 @@ CalcOptions ReadOptions(CLI::App& app, int argc, const char* const* argv,
         options.mode = CalcOptions::Mode::Survey;
         return options;
     }
+    ReadLinkOptions(options, frame, ppmOption->count() != 0 ? &ppm : nullptr,
+                    farEndOption->count() != 0 ? &farEnd : nullptr);
+    (void)frameOption;
+    if (rank != "deviation" && rank != "margin") {
+        throw UsageError{"--rank: " + QuoteArgument(rank) + " is not deviation or margin"};
+    }
+    options.rankByMargin = rank == "margin";
+    if (topOption->count() != 0) {
+        options.top =
+            static_cast<size_t>(ParseValue("--top", top, 1, 1000, "a count from 1 to 1000"));
+    }
     if (!IsClockInExactDomain(options.config.crystalHz, options.config.clockScale,
                               options.config.maxBaud)) {
         throw UsageError{OutOfRangeMessage(options.config)};
     }
     if (coverage) {
         options.mode = CalcOptions::Mode::Coverage;
+        return options;
+    }
+    if (decodeOption->count() != 0) {
+        options.mode = CalcOptions::Mode::Decode;
+        options.decode = ParseRegisters(decode);
+        return options;
+    }
+    if (table || findCrystal) {
+        options.mode = table ? CalcOptions::Mode::Table : CalcOptions::Mode::FindCrystal;
+        for (const std::string& text : rateTexts) {
+            options.rates.push_back(ParseRate("RATE", text));
+        }
+        if (findCrystal && options.rates.empty()) {
+            for (const uint32_t rate : StandardRates()) {
+                if (rate <= 921600) {
+                    options.rates.push_back(rate);
+                }
+            }
+        }
         return options;
     }
     const bool fromInput = rateTexts.empty() && !streams.inIsTerminal;
@@ -253,8 +413,25 @@ CalcOptions ReadOptions(CLI::App& app, int argc, const char* const* argv,
     return options;
 }
 
-// What one Calculate of the window does for each rate, or the survey or the coverage counts.
-int RunOptions(const CalcOptions& options, std::ostream& out) {
+// The settings by margin, best first; equal margins keep their order by deviation.
+void RankByMargin(std::vector<UartSettings>& ranked, uint32_t clock, uint32_t desired,
+                  const LinkConditions& link, size_t count) {
+    std::vector<std::pair<double, UartSettings>> margins;
+    for (const UartSettings& s : ranked) {
+        margins.emplace_back(JudgeLink(clock, s, desired, link).marginPercent, s);
+    }
+    std::stable_sort(margins.begin(), margins.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    ranked.clear();
+    for (size_t i = 0; i < margins.size() && i < count; ++i) {
+        ranked.push_back(margins[i].second);
+    }
+}
+
+// What one Calculate of the window does for each rate, or the survey, the coverage counts, the
+// standard-rate table, a decoding or the crystal ranking.
+int RunOptions(const CalcOptions& options, std::ostream& out,
+               const std::function<void(size_t, size_t)>& progress) {
     if (options.mode == CalcOptions::Mode::Survey) {
         out << RunSurveyReport();
         return kAllAccepted;
@@ -274,14 +451,39 @@ int RunOptions(const CalcOptions& options, std::ostream& out) {
         PrintCoverage(out, counts, options.json);
         return kAllAccepted;
     }
-    const ExhaustiveOutput exhaustive{options.json, options.exhaustive, options.alternatives != 0};
+    const uint32_t clock = GetModuleClock();
+    const ReportSettings report{clock, g_maxBaud, options.link,
+                                options.json  ? ReportFormat::Json
+                                : options.csv ? ReportFormat::Csv
+                                              : ReportFormat::Text};
+    switch (options.mode) {
+        case CalcOptions::Mode::Table:
+            PrintRateTable(out, report, options.rates);
+            return kAllAccepted;
+        case CalcOptions::Mode::Decode:
+            PrintDecoded(out, report, options.decode);
+            return kAllAccepted;
+        case CalcOptions::Mode::FindCrystal:
+            PrintCrystalRanking(out, report, options.config.clockScale, options.rates, options.top,
+                                progress);
+            return kAllAccepted;
+        default:
+            break;
+    }
+    const ExhaustiveOutput exhaustive{options.json, options.exhaustive, options.alternatives != 0,
+                                      clock, options.link};
     int status = kAllAccepted;
     bool first = true;
     for (const uint32_t desired : options.rates) {
         bool accepted = false;
         if (exhaustive.best || exhaustive.alternatives) {
-            const ExhaustiveQueryResult result =
-                QueryExhaustive(desired, exhaustive.alternatives ? options.alternatives : 1);
+            ExhaustiveQueryResult result =
+                QueryExhaustive(desired, !exhaustive.alternatives ? 1
+                                         : options.rankByMargin   ? SIZE_MAX
+                                                                  : options.alternatives);
+            if (options.rankByMargin) {
+                RankByMargin(result.ranked, clock, desired, options.link, options.alternatives);
+            }
             PrintExhaustive(out, exhaustive, desired, result, first);
             accepted = result.accepted;
         } else {
@@ -325,7 +527,22 @@ int RunCalc(int argc, const char* const* argv, const CalcStreams& streams) {
         streams.err << "veltrane-calc: out of memory\n";
         return kBadUsage;
     }
-    int status = RunOptions(options, streams.out);
+    // Long work tells how far it is on a terminal, after half a second.
+    const auto started = std::chrono::steady_clock::now();
+    bool told = false;
+    const auto progress = [&](size_t done, size_t total) {
+        if (!streams.errIsTerminal ||
+            std::chrono::steady_clock::now() - started < std::chrono::milliseconds(500)) {
+            return;
+        }
+        streams.err << "\rveltrane-calc: " << done << " of " << total << (done == total ? "\n" : "")
+                    << std::flush;
+        told = done != total;
+    };
+    int status = RunOptions(options, streams.out, progress);
+    if (told) {
+        streams.err << '\n';
+    }
     DestroyUart();
     // A test bench that lost the output must not see success.
     errno = 0;

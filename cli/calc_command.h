@@ -3,8 +3,11 @@
 // survey on the command line.
 //
 //   veltrane-calc [--preset 15M|18M] [--crystal HZ] [--scale SCALE] [--max BAUD] [--json]
-//                 [--exhaustive] [--alternatives[=N]] [RATE... | -]
+//                 [--exhaustive] [--alternatives[=N] [--rank margin]] [--frame FRAME]
+//                 [--ppm N] [--far-end PCT] [RATE... | -]
 //   veltrane-calc --coverage [--preset 15M|18M] [--crystal HZ] [--scale SCALE] [--json]
+//   veltrane-calc --table [RATE...] | --decode D,T,P | --find-crystal [--top N] [RATE...]
+//                 (with the clock options, --frame, --ppm, --far-end, --json or --csv)
 //   veltrane-calc --survey
 //
 // Without RATE and with a standard input that is not a terminal, or with - as a RATE, the
@@ -24,6 +27,7 @@ struct CalcStreams {
     bool inIsTerminal;  // no rates are read from a terminal unless - asks for them
     std::ostream& out;
     std::ostream& err;
+    bool errIsTerminal = false;  // long work shows its progress there
 };
 
 // Runs the tool on its arguments (argv[0] the program) and returns the exit status: 0 when

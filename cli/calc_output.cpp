@@ -47,16 +47,19 @@ std::string PrescalerFactor(uint8_t prescaler) {
     return text;
 }
 
-// The window's seven lines with the exhaustive search's two more, the desired rate first.
-void PrintBest(std::ostream& out, uint32_t desired, const ExhaustiveQueryResult& result) {
+// The window's seven lines with the exhaustive search's three more, the desired rate first.
+void PrintBest(std::ostream& out, const ExhaustiveOutput& what, uint32_t desired,
+               const ExhaustiveQueryResult& result) {
     const bool found = result.accepted;
-    const ExhaustiveLines lines{found ? "yes" : "no",
-                                found ? DeviationText(result.best.produced, desired) : "N/A"};
+    const ExhaustiveLines lines{
+        found ? "yes" : "no", found ? DeviationText(result.best.produced, desired) : "N/A",
+        found ? MarginText(JudgeLink(what.clock, result.best, desired, what.link)) : "N/A"};
     out << FormatResultLines(
         desired, WindowTexts(result.best, result.nextHigherRate, result.nextLowerRate), &lines);
 }
 
-void PrintAlternatives(std::ostream& out, uint32_t desired, const ExhaustiveQueryResult& result) {
+void PrintAlternatives(std::ostream& out, const ExhaustiveOutput& what, uint32_t desired,
+                       const ExhaustiveQueryResult& result) {
     if (result.ranked.empty()) {
         out << "No setting reaches this rate\n";
     }
@@ -67,7 +70,8 @@ void PrintAlternatives(std::ostream& out, uint32_t desired, const ExhaustiveQuer
             << texts.timesClock << " (" << unsigned{s.timesClock} << "), Clock Prescaler "
             << texts.prescaler << " (" << unsigned{s.prescaler} << ", x"
             << PrescalerFactor(s.prescaler) << "), produces " << s.produced << ", "
-            << DeviationText(s.produced, desired) << '\n';
+            << DeviationText(s.produced, desired) << ", margin "
+            << MarginText(JudgeLink(what.clock, s, desired, what.link)) << '\n';
     }
 }
 
@@ -76,7 +80,25 @@ void PrintSettingsJson(std::ostream& out, const UartSettings& s) {
         << ",\"prescaler\":" << unsigned{s.prescaler};
 }
 
+void PrintMarginJson(std::ostream& out, const LinkMargin* margin) {
+    if (margin == nullptr) {
+        out << ",\"marginPercent\":null,\"verdict\":null";
+        return;
+    }
+    char number[32];
+    std::snprintf(number, sizeof number, "%.4f", margin->marginPercent);
+    out << ",\"marginPercent\":" << number << ",\"verdict\":\"" << VerdictName(margin->verdict)
+        << '"';
+}
+
 }  // namespace
+
+std::string MarginText(const LinkMargin& margin) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%+.3f %%, %s", margin.marginPercent,
+                  VerdictName(margin.verdict));
+    return text;
+}
 
 void PrintQueryJson(std::ostream& out, uint32_t desired, const RateQueryResult& result) {
     out << "{\"desired\":" << desired
@@ -94,12 +116,12 @@ void PrintExhaustive(std::ostream& out, const ExhaustiveOutput& what, uint32_t d
             out << '\n';
         }
         if (what.best) {
-            PrintBest(out, desired, result);
+            PrintBest(out, what, desired, result);
         } else {
             out << "Desired Baudrate : " << desired << '\n';
         }
         if (what.alternatives) {
-            PrintAlternatives(out, desired, result);
+            PrintAlternatives(out, what, desired, result);
         }
         return;
     }
@@ -112,6 +134,8 @@ void PrintExhaustive(std::ostream& out, const ExhaustiveOutput& what, uint32_t d
             << ",\"nextLowerRate\":" << result.nextLowerRate << ',';
         PrintSettingsJson(out, result.best);
         out << ",\"deviationPpm\":" << (found ? DeviationPpm(result.best.produced, desired) : 0);
+        const LinkMargin margin = JudgeLink(what.clock, result.best, desired, what.link);
+        PrintMarginJson(out, found ? &margin : nullptr);
     }
     if (what.alternatives) {
         out << ",\"alternatives\":[";
@@ -121,7 +145,10 @@ void PrintExhaustive(std::ostream& out, const ExhaustiveOutput& what, uint32_t d
             PrintSettingsJson(out, s);
             out << ",\"prescalerFactor\":" << PrescalerFactor(s.prescaler)
                 << ",\"produced\":" << s.produced
-                << ",\"deviationPpm\":" << DeviationPpm(s.produced, desired) << '}';
+                << ",\"deviationPpm\":" << DeviationPpm(s.produced, desired);
+            const LinkMargin margin = JudgeLink(what.clock, s, desired, what.link);
+            PrintMarginJson(out, &margin);
+            out << '}';
             separator = ",";
         }
         out << ']';

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <ostream>
+#include <string>
 
+#include "service/link_margin.h"
 #include "service/rate_service.h"
 
 void PrintQueryJson(std::ostream& out, uint32_t desired, const RateQueryResult& result);
@@ -14,7 +16,12 @@ struct ExhaustiveOutput {
     bool json = false;
     bool best = false;          // the best setting, its deviation, the neighbours
     bool alternatives = false;  // the ranked settings
+    uint32_t clock = 0;         // for the link margin of each setting
+    LinkConditions link;
 };
+
+// A margin as text: "+2.303 %, ok".
+std::string MarginText(const LinkMargin& margin);
 
 void PrintExhaustive(std::ostream& out, const ExhaustiveOutput& what, uint32_t desired,
                      const ExhaustiveQueryResult& result, bool first);

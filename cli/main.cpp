@@ -9,5 +9,7 @@
 
 int main(int argc, char** argv) {
     g_surveyThreads = AvailableCpus();
-    return RunCalc(argc, argv, {std::cin, isatty(STDIN_FILENO) == 1, std::cout, std::cerr});
+    return RunCalc(
+        argc, argv,
+        {std::cin, isatty(STDIN_FILENO) == 1, std::cout, std::cerr, isatty(STDERR_FILENO) == 1});
 }

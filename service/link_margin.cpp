@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "service/link_margin.h"
 
-
 namespace {
 
 __extension__ typedef __int128 Wide;  // products of up to about 2^115
@@ -70,8 +69,8 @@ const char* VerdictName(LinkVerdict verdict) {
 }
 
 double TolerancePercent(uint32_t timesClock, uint32_t sampledBits) {
-    return 100 * ToDouble(ToleranceNumerator(timesClock),
-                          ToleranceDenominator(timesClock, sampledBits));
+    return 100 *
+           ToDouble(ToleranceNumerator(timesClock), ToleranceDenominator(timesClock, sampledBits));
 }
 
 LinkMargin JudgeLink(uint32_t clock, const UartSettings& settings, uint32_t desired,

@@ -38,8 +38,8 @@ std::optional<FrameFormat> ParseFrameFormat(std::string_view text);
 
 struct LinkConditions {
     FrameFormat frame;
-    uint32_t crystalPpm = 0;               // this end's crystal tolerance
-    std::optional<uint32_t> farEndPpm;     // the far end's rate error, in millionths
+    uint32_t crystalPpm = 0;            // this end's crystal tolerance
+    std::optional<uint32_t> farEndPpm;  // the far end's rate error, in millionths
 };
 
 enum class LinkVerdict { Ok, Tight, Fails };
@@ -50,7 +50,7 @@ struct LinkMargin {
     double errorPercent = 0;      // e, signed
     double marginPercent = 0;     // B - (|e| + crystal); negative when it fails
     LinkVerdict verdict = LinkVerdict::Fails;
-    bool exact = false;           // the produced rate is the desired one exactly
+    bool exact = false;  // the produced rate is the desired one exactly
 };
 
 // The margin of a setting for a desired rate at clock.

@@ -74,11 +74,12 @@ struct RateQueryTexts {
 RateQueryTexts FormatQueryResult(const RateQueryResult& result);
 // The desired rate and the six result texts as seven "Label : value" lines, each ending in a
 // line break: what veltrane-calc prints for one rate and Copy Results puts on the clipboard.
-// The exhaustive search adds two lines: whether the rate is reachable, after the desired rate,
-// and the deviation, after the exact rate.
+// The exhaustive search adds lines: whether the rate is reachable, after the desired rate, and
+// the deviation and the link margin, after the exact rate.
 struct ExhaustiveLines {
     std::string reachable;
     std::string deviation;
+    std::string margin;  // the link margin line after the deviation, when not empty
 };
 std::string FormatResultLines(uint32_t desiredRate, const RateQueryTexts& texts,
                               const ExhaustiveLines* exhaustive = nullptr);

@@ -41,6 +41,9 @@ std::string FormatResultLines(uint32_t desiredRate, const RateQueryTexts& texts,
     lines += "Exact Baudrate : " + texts.exactRate + "\n";
     if (exhaustive != nullptr) {
         lines += "Deviation : " + exhaustive->deviation + "\n";
+        if (!exhaustive->margin.empty()) {
+            lines += "Link Margin : " + exhaustive->margin + "\n";
+        }
     }
     return lines + "Divisor Value : " + texts.divisor + "\n" +
            "Times Clock Value : " + texts.timesClock + "\n" +
