@@ -4,7 +4,10 @@
 //   cmake --preset bench && cmake --build --preset bench && build/bench/bench/veltrane_bench
 #include <benchmark/benchmark.h>
 
+#include <sstream>
+
 #include "cli/available_cpus.h"
+#include "cli/link_report.h"
 #include "service/rate_service.h"
 #include "tests/reference/plain_rates.h"
 
@@ -180,6 +183,45 @@ void BM_Coverage(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Coverage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The link reports of veltrane-calc: the standard-rate table at 72 MHz, a decoding and the
+// crystal ranking for the default rates (the standard ones up to 921600).
+void BM_StandardTable(benchmark::State& state) {
+    Configure({72000000, 1, 18000000});
+    const ReportSettings report{72000000, 18000000, {}, ReportFormat::Json};
+    for (auto _ : state) {
+        std::ostringstream out;
+        PrintRateTable(out, report, {});
+        benchmark::DoNotOptimize(out.str());
+    }
+}
+BENCHMARK(BM_StandardTable)->Unit(benchmark::kMillisecond);
+
+void BM_Decode(benchmark::State& state) {
+    const ReportSettings report{72000000, 18000000, {}, ReportFormat::Json};
+    for (auto _ : state) {
+        std::ostringstream out;
+        PrintDecoded(out, report, {2, 10, 250});
+        benchmark::DoNotOptimize(out.str());
+    }
+}
+BENCHMARK(BM_Decode)->Unit(benchmark::kMicrosecond);
+
+void BM_FindCrystal(benchmark::State& state) {
+    std::vector<uint32_t> rates;
+    for (const uint32_t rate : StandardRates()) {
+        if (rate <= 921600) {
+            rates.push_back(rate);
+        }
+    }
+    const ReportSettings report{72000000, 18000000, {}, ReportFormat::Json};
+    for (auto _ : state) {
+        std::ostringstream out;
+        PrintCrystalRanking(out, report, 1, rates, 10, [](size_t, size_t) {});
+        benchmark::DoNotOptimize(out.str());
+    }
+}
+BENCHMARK(BM_FindCrystal)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -112,7 +112,12 @@ void PrintRows(std::ostream& out, ReportFormat format, const std::vector<Column>
         std::string text;
         for (size_t i = 0; i < columns.size(); ++i) {
             const std::string cell = textOf(i);
-            text += (i == 0 ? "" : "  ") + std::string(widths[i] - cell.size(), ' ') + cell;
+            if (i != 0) {
+                text += "  ";
+            }
+            text.append(widths[i] > cell.size() ? widths[i] - cell.size() : 0,
+                        ' ');  // right-aligned
+            text += cell;
         }
         out << text << '\n';
     };
