@@ -188,7 +188,7 @@ BENCHMARK(BM_Coverage)->Unit(benchmark::kMillisecond)->UseRealTime();
 // crystal ranking for the default rates (the standard ones up to 921600).
 void BM_StandardTable(benchmark::State& state) {
     Configure({72000000, 1, 18000000});
-    const ReportSettings report{72000000, 18000000, {}, ReportFormat::Json};
+    const ReportSettings report{72000000, 1, 18000000, {}, ReportFormat::Json};
     for (auto _ : state) {
         std::ostringstream out;
         PrintRateTable(out, report, {});
@@ -198,7 +198,7 @@ void BM_StandardTable(benchmark::State& state) {
 BENCHMARK(BM_StandardTable)->Unit(benchmark::kMillisecond);
 
 void BM_Decode(benchmark::State& state) {
-    const ReportSettings report{72000000, 18000000, {}, ReportFormat::Json};
+    const ReportSettings report{72000000, 1, 18000000, {}, ReportFormat::Json};
     for (auto _ : state) {
         std::ostringstream out;
         PrintDecoded(out, report, {2, 10, 250});
@@ -214,10 +214,10 @@ void BM_FindCrystal(benchmark::State& state) {
             rates.push_back(rate);
         }
     }
-    const ReportSettings report{72000000, 18000000, {}, ReportFormat::Json};
+    const ReportSettings report{72000000, 1, 18000000, {}, ReportFormat::Json};
     for (auto _ : state) {
         std::ostringstream out;
-        PrintCrystalRanking(out, report, 1, rates, 10, [](size_t, size_t) {});
+        PrintCrystalRanking(out, report, rates, 10, [](size_t, size_t) {});
         benchmark::DoNotOptimize(out.str());
     }
 }

@@ -452,7 +452,7 @@ int RunOptions(const CalcOptions& options, std::ostream& out,
         return kAllAccepted;
     }
     const uint32_t clock = GetModuleClock();
-    const ReportSettings report{clock, g_maxBaud, options.link,
+    const ReportSettings report{g_crystalHz, g_clockScale, g_maxBaud, options.link,
                                 options.json  ? ReportFormat::Json
                                 : options.csv ? ReportFormat::Csv
                                               : ReportFormat::Text};
@@ -464,8 +464,7 @@ int RunOptions(const CalcOptions& options, std::ostream& out,
             PrintDecoded(out, report, options.decode);
             return kAllAccepted;
         case CalcOptions::Mode::FindCrystal:
-            PrintCrystalRanking(out, report, options.config.clockScale, options.rates, options.top,
-                                progress);
+            PrintCrystalRanking(out, report, options.rates, options.top, progress);
             return kAllAccepted;
         default:
             break;

@@ -7,9 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "model/exhaustive_search.h"
+#include "model/uart.h"
 #include "resources/crystal_catalogue.h"
-#include "service/rate_service.h"
 
 namespace {
 
@@ -127,18 +126,17 @@ void PrintRows(std::ostream& out, ReportFormat format, const std::vector<Column>
     }
 }
 
-// The window's registers in its own hex formats, the produced rate, deviation, margin, verdict.
-void AppendSetting(Row& row, const ReportSettings& report, const UartSettings* setting,
-                   uint32_t desired) {
+// The registers in the window's hex formats, the produced rate, deviation, margin, verdict.
+void AppendSetting(Row& row, const LinkSetting* setting) {
     if (setting == nullptr) {
         row.insert(row.end(), 7, Null());
         return;
     }
-    const LinkMargin margin = JudgeLink(report.clock, *setting, desired, report.link);
-    row.push_back(Hex(setting->divisor, 4));
-    row.push_back(Hex(setting->timesClock, 2));
-    row.push_back(Hex(setting->prescaler, 2));
-    row.push_back(Number(setting->produced));
+    const LinkMargin& margin = setting->margin;
+    row.push_back(Hex(setting->settings.divisor, 4));
+    row.push_back(Hex(setting->settings.timesClock, 2));
+    row.push_back(Hex(setting->settings.prescaler, 2));
+    row.push_back(Number(setting->settings.produced));
     row.push_back(Percent(margin.errorPercent));
     row.push_back(Percent(margin.marginPercent));
     row.push_back(Word(VerdictName(margin.verdict)));
@@ -161,41 +159,10 @@ std::vector<Column> SettingColumns(const std::string& prefix) {
     return columns;
 }
 
-// What the chip can do best for the link: of every accepted setting, the one with the largest
-// margin (an exact one first among equals); the closest setting of each times clock has it.
-struct LinkSetting {
-    UartSettings settings;
-    LinkMargin margin;
-};
-
-std::optional<LinkSetting> BestLinkSetting(uint32_t clock, uint32_t rate,
-                                           const LinkConditions& link) {
-    std::optional<LinkSetting> best;
-    for (const UartSettings& setting : FindClosestSettingPerTimesClock(clock, rate)) {
-        const LinkMargin margin = JudgeLink(clock, setting, rate, link);
-        if (!best || margin.marginPercent > best->margin.marginPercent ||
-            (margin.exact && !best->margin.exact)) {
-            best = LinkSetting{setting, margin};
-        }
-    }
-    return best;
-}
-
 }  // namespace
 
 void PrintRateTable(std::ostream& out, const ReportSettings& report,
                     const std::vector<uint32_t>& extraRates) {
-    std::vector<uint32_t> rates;
-    for (const uint32_t rate : StandardRates()) {
-        if (rate <= report.maxBaud) {
-            rates.push_back(rate);
-        }
-    }
-    for (const uint32_t rate : extraRates) {
-        if (std::find(rates.begin(), rates.end(), rate) == rates.end()) {
-            rates.push_back(rate);
-        }
-    }
     std::vector<Column> columns{{"rate", "rate"}, {"accepted", "window"}};
     for (const Column& column : SettingColumns("")) {
         columns.push_back(column);
@@ -204,21 +171,11 @@ void PrintRateTable(std::ostream& out, const ReportSettings& report,
         columns.push_back(column);
     }
     std::vector<Row> rows;
-    for (const uint32_t rate : rates) {
-        RateQueryResult result;
-        QueryBaudRate(rate, result);
-        const bool accepted = result.accepted != 0;
-        const UartSettings window{result.divisor, result.timesClock, result.prescaler,
-                                  result.exactRate};
-        // The chip's best for the link, shown where the window refuses or leaves less margin.
-        const std::optional<LinkSetting> best = BestLinkSetting(report.clock, rate, report.link);
-        const bool bestDiffers =
-            best && (!accepted ||
-                     best->margin.marginPercent >
-                         JudgeLink(report.clock, window, rate, report.link).marginPercent + 1e-9);
-        Row row{Number(rate), Flag(accepted)};
-        AppendSetting(row, report, accepted ? &window : nullptr, rate);
-        AppendSetting(row, report, bestDiffers ? &best->settings : nullptr, rate);
+    for (const StandardRateRow& rate : StandardRateRows(report.crystalHz, report.clockScale,
+                                                        report.maxBaud, extraRates, report.link)) {
+        Row row{Number(rate.rate), Flag(rate.window.has_value())};
+        AppendSetting(row, rate.window ? &*rate.window : nullptr);
+        AppendSetting(row, rate.best ? &*rate.best : nullptr);
         rows.push_back(std::move(row));
     }
     PrintRows(out, report.format, columns, rows);
@@ -226,19 +183,8 @@ void PrintRateTable(std::ostream& out, const ReportSettings& report,
 
 void PrintDecoded(std::ostream& out, const ReportSettings& report,
                   const DecodedRegisters& registers) {
-    const uint64_t product =
-        uint64_t{registers.divisor} * registers.timesClock * registers.prescaler;
-    const auto produced = static_cast<uint32_t>(uint64_t{report.clock} * 8 / product);
-    const double exact = 8.0 * report.clock / static_cast<double>(product);
-    uint32_t nearest = StandardRates().front();
-    for (const uint32_t rate : StandardRates()) {
-        if (std::abs(exact - rate) < std::abs(exact - nearest)) {
-            nearest = rate;
-        }
-    }
-    const UartSettings setting{registers.divisor, registers.timesClock, registers.prescaler,
-                               produced};
-    const LinkMargin margin = JudgeLink(report.clock, setting, nearest, report.link);
+    const DecodedRow decoded =
+        DecodeRegisters(ScaleClock(report.crystalHz, report.clockScale), registers, report.link);
     const std::vector<Column> columns{{"divisor", "div"},
                                       {"timesClock", "tc"},
                                       {"prescaler", "ps"},
@@ -248,107 +194,23 @@ void PrintDecoded(std::ostream& out, const ReportSettings& report,
                                       {"tolerancePercent", "tolerance"},
                                       {"marginPercent", "margin"},
                                       {"verdict", "verdict"}};
-    Row row{Hex(registers.divisor, 4),
-            Hex(registers.timesClock, 2),
-            Hex(registers.prescaler, 2),
-            Number(produced),
-            Number(nearest),
-            Percent(margin.errorPercent),
-            Percent(margin.tolerancePercent),
-            Percent(margin.marginPercent),
+    const LinkMargin& margin = decoded.margin;
+    Row row{Hex(registers.divisor, 4),           Hex(registers.timesClock, 2),
+            Hex(registers.prescaler, 2),         Number(decoded.settings.produced),
+            Number(decoded.nearestStandardRate), Percent(margin.errorPercent),
+            Percent(margin.tolerancePercent),    Percent(margin.marginPercent),
             Word(VerdictName(margin.verdict))};
     PrintRows(out, report.format, columns, {row});
 }
 
-namespace {
-
-struct CrystalScore {
-    uint32_t crystalHz = 0;
-    uint32_t clock = 0;
-    size_t passes = 0;  // rates with some setting that does not fail
-    size_t exact = 0;   // rates some setting produces exactly
-    uint32_t worstRate = 0;
-    std::optional<double> worstMargin;  // null when no setting reaches the worst rate
-    LinkVerdict worstVerdict = LinkVerdict::Ok;
-    std::optional<size_t> windowPasses;       // null where the window's search cannot run exactly
-    std::optional<double> windowWorstMargin;  // null when the window refuses a rate
-};
-
-}  // namespace
-
-void PrintCrystalRanking(std::ostream& out, const ReportSettings& report, int32_t clockScale,
+void PrintCrystalRanking(std::ostream& out, const ReportSettings& report,
                          const std::vector<uint32_t>& rates, size_t top,
                          const std::function<void(size_t, size_t)>& progress) {
-    std::vector<CrystalScore> scores;
-    const std::vector<uint32_t>& catalogue = CrystalCatalogue();
-    for (size_t index = 0; index < catalogue.size(); ++index) {
-        CrystalScore score;
-        score.crystalHz = catalogue[index];
-        score.clock = ScaleClock(score.crystalHz, clockScale);
-        // A rate no setting reaches is the worst of all.
-        const auto worse = [](std::optional<double> a, std::optional<double> b) {
-            return !a || (b && *a < *b);
-        };
-        bool first = true;
-        for (const uint32_t rate : rates) {
-            const std::optional<LinkSetting> best = BestLinkSetting(score.clock, rate, report.link);
-            const std::optional<double> margin =
-                best ? std::optional<double>(best->margin.marginPercent) : std::nullopt;
-            if (best && best->margin.verdict != LinkVerdict::Fails) {
-                ++score.passes;
-            }
-            if (best && best->margin.exact) {
-                ++score.exact;
-            }
-            if (first || (worse(margin, score.worstMargin) && !(!margin && !score.worstMargin))) {
-                score.worstMargin = margin;
-                score.worstRate = rate;
-                score.worstVerdict = best ? best->margin.verdict : LinkVerdict::Fails;
-                first = false;
-            }
-        }
-        // The window's own search beside it, where its arithmetic is exact.
-        if (IsClockInExactDomain(score.crystalHz, clockScale, report.maxBaud)) {
-            g_crystalHz = score.crystalHz;
-            g_clockScale = clockScale;
-            ConfigureClock(clockScale, score.crystalHz);
-            size_t passes = 0;
-            std::optional<double> worst;
-            bool firstWindow = true;
-            for (const uint32_t rate : rates) {
-                RateQueryResult result;
-                QueryBaudRate(rate, result);
-                std::optional<double> value;
-                if (result.accepted != 0) {
-                    const LinkMargin margin = JudgeLink(
-                        score.clock,
-                        {result.divisor, result.timesClock, result.prescaler, result.exactRate},
-                        rate, report.link);
-                    value = margin.marginPercent;
-                    passes += margin.verdict != LinkVerdict::Fails ? 1 : 0;
-                }
-                if (firstWindow || (worst && worse(value, worst))) {
-                    worst = value;
-                }
-                firstWindow = false;
-            }
-            score.windowPasses = passes;
-            score.windowWorstMargin = worst;
-        }
-        scores.push_back(score);
-        progress(index + 1, catalogue.size());
-    }
-    std::stable_sort(scores.begin(), scores.end(),
-                     [&](const CrystalScore& a, const CrystalScore& b) {
-                         const bool aAll = a.passes == rates.size();
-                         const bool bAll = b.passes == rates.size();
-                         if (aAll != bAll) {
-                             return aAll;
-                         }
-                         if (a.worstMargin != b.worstMargin) {
-                             return a.worstMargin > b.worstMargin;
-                         }
-                         return a.exact > b.exact;
+    const std::vector<CrystalScore> scores =
+        RankCrystals(CrystalCatalogue(), report.clockScale, report.maxBaud, rates, report.link,
+                     [&progress](size_t done, size_t total) {
+                         progress(done, total);
+                         return true;
                      });
     const std::vector<Column> columns{{"rank", "rank"},
                                       {"crystalHz", "crystal Hz"},

@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The link answers that veltrane-calc prints and the workbench shows: the standard-rate table,
+// a decoded register dump and the crystal ranking. They run on models of their own, never on
+// the module variables, so they may run on any thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "model/exhaustive_search.h"
+#include "service/link_margin.h"
+
+struct LinkSetting {
+    UartSettings settings;
+    LinkMargin margin;
+};
+
+// The window's answer for rate at a crystal and scale, as one Calculate gives it when the rate
+// is at most the bound: its setting and margin, or nothing when it refuses.
+std::optional<LinkSetting> WindowLinkSetting(uint32_t crystalHz, int32_t clockScale,
+                                             uint32_t maxBaud, uint32_t rate,
+                                             const LinkConditions& link);
+// What the chip can do best for the link: of every accepted setting, the one with the largest
+// margin (an exact one first among equals).
+std::optional<LinkSetting> BestLinkSetting(uint32_t clock, uint32_t rate,
+                                           const LinkConditions& link);
+
+struct StandardRateRow {
+    uint32_t rate = 0;
+    std::optional<LinkSetting> window;  // the window's answer; none when it refuses
+    std::optional<LinkSetting> best;    // the chip's best, where it does better or the window
+                                        // refuses
+};
+
+// The standard rates at or below the bound, then the extra rates not among them.
+std::vector<StandardRateRow> StandardRateRows(uint32_t crystalHz, int32_t clockScale,
+                                              uint32_t maxBaud,
+                                              const std::vector<uint32_t>& extraRates,
+                                              const LinkConditions& link);
+
+struct DecodedRegisters {
+    uint16_t divisor = 0;
+    uint8_t timesClock = 0;
+    uint8_t prescaler = 0;
+};
+
+struct DecodedRow {
+    UartSettings settings;  // with the produced rate
+    uint32_t nearestStandardRate = 0;
+    LinkMargin margin;  // at the nearest standard rate
+};
+
+DecodedRow DecodeRegisters(uint32_t clock, const DecodedRegisters& registers,
+                           const LinkConditions& link);
+
+struct CrystalScore {
+    uint32_t crystalHz = 0;
+    uint32_t clock = 0;
+    size_t passes = 0;  // rates with some setting that does not fail
+    size_t exact = 0;   // rates some setting produces exactly
+    uint32_t worstRate = 0;
+    std::optional<double> worstMargin;  // none when no setting reaches the worst rate
+    LinkVerdict worstVerdict = LinkVerdict::Ok;
+    std::optional<size_t> windowPasses;       // none where the window's search is not exact
+    std::optional<double> windowWorstMargin;  // none when the window refuses a rate
+};
+
+// The crystals ranked for rates at clockScale: those that serve every rate first, then by the
+// worst margin, then by the rates produced exactly. progress is told each crystal done and the
+// count, and stops the ranking by returning false (then nothing is returned).
+std::vector<CrystalScore> RankCrystals(const std::vector<uint32_t>& crystals, int32_t clockScale,
+                                       uint32_t maxBaud, const std::vector<uint32_t>& rates,
+                                       const LinkConditions& link,
+                                       const std::function<bool(size_t, size_t)>& progress);
