@@ -17,6 +17,7 @@
 #include "cli/calc_output.h"
 #include "cli/link_report.h"
 #include "service/rate_service.h"
+#include "service/value_reading.h"
 
 namespace {
 
@@ -47,8 +48,6 @@ struct CalcOptions {
     std::vector<uint32_t> rates;
 };
 
-constexpr char kRateRange[] = "a whole decimal number from 1 to 4294967295";
-
 int64_t ParseValue(const std::string& option, const std::string& text, int64_t lowest,
                    int64_t highest, const std::string& allowed) {
     const std::optional<int64_t> value = ParseStrictDecimal(text, lowest, highest);
@@ -59,7 +58,7 @@ int64_t ParseValue(const std::string& option, const std::string& text, int64_t l
 }
 
 uint32_t ParseRate(const std::string& option, const std::string& text) {
-    return static_cast<uint32_t>(ParseValue(option, text, 1, UINT32_MAX, kRateRange));
+    return static_cast<uint32_t>(ParseValue(option, text, 1, UINT32_MAX, kRateValues));
 }
 
 // The rates on standard input: white-space separated, each read as a RATE argument is.
@@ -78,7 +77,7 @@ void ReadRates(std::istream& in, std::vector<uint32_t>& rates) {
             if (!rate) {
                 throw UsageError{"RATE: " + QuoteArgument(token) + " on line " +
                                  std::to_string(number) + " of standard input is not " +
-                                 kRateRange};
+                                 kRateValues};
             }
             rates.push_back(static_cast<uint32_t>(*rate));
             at = end;
@@ -134,19 +133,17 @@ void ReadLinkOptions(CalcOptions& options, const std::string& frame, const std::
                      const std::string* farEnd) {
     const std::optional<FrameFormat> format = ParseFrameFormat(frame);
     if (!format) {
-        throw UsageError{"--frame: " + QuoteArgument(frame) +
-                         " is not a frame format such as 8N1, 7E1, 8O2 or 8N1.5"};
+        throw UsageError{"--frame: " + QuoteArgument(frame) + " is not " + kFrameValues};
     }
     options.link.frame = *format;
     if (ppm != nullptr) {
-        options.link.crystalPpm = static_cast<uint32_t>(
-            ParseValue("--ppm", *ppm, 0, 1000000, "a whole number of ppm from 0 to 1000000"));
+        options.link.crystalPpm =
+            static_cast<uint32_t>(ParseValue("--ppm", *ppm, 0, 1000000, kPpmValues));
     }
     if (farEnd != nullptr) {
         const std::optional<uint32_t> millionths = ParsePercentMillionths(*farEnd);
         if (!millionths) {
-            throw UsageError{"--far-end: " + QuoteArgument(*farEnd) +
-                             " is not a percentage from 0 to 100 with at most 4 decimals"};
+            throw UsageError{"--far-end: " + QuoteArgument(*farEnd) + " is not " + kFarEndValues};
         }
         options.link.farEndPpm = *millionths;
     }
@@ -339,10 +336,9 @@ CalcOptions ReadOptions(CLI::App& app, int argc, const char* const* argv,
         options.config.crystalHz = ParseRate("--crystal", crystal);
     }
     if (scaleOption->count() != 0) {
-        const int64_t value = ParseValue("--scale", scale, INT32_MIN, INT32_MAX,
-                                         "a whole decimal number from -2147483648 to 2147483647");
+        const int64_t value = ParseValue("--scale", scale, INT32_MIN, INT32_MAX, kScaleValues);
         if (value == 0) {
-            throw UsageError{"--scale: 0 is not allowed, the clock scale must be nonzero"};
+            throw UsageError{std::string("--scale: ") + kScaleZero};
         }
         options.config.clockScale = static_cast<int32_t>(value);
     }
