@@ -16,6 +16,7 @@
 #include "ui/app_icon.h"
 #include "ui/calculate.h"
 #include "ui/dialog_builder.h"
+#include "ui/workbench_wnd.h"
 
 CVeltraneDlg::CVeltraneDlg(QWidget* parent) : QDialog(parent), m_hIcon(LoadAppIcon()) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -98,6 +99,11 @@ void CVeltraneDlg::OnCalculate() {
 
     const RateQueryTexts texts = FormatQueryResult(outcome.result);
     m_resultLines = FormatResultLines(outcome.desiredRate, texts);
+    m_lastCrystalHz = g_crystalHz;
+    m_lastClockScale = g_clockScale;
+    m_lastMaxBaud = g_maxBaud;
+    m_lastDesired = outcome.desiredRate;
+    TellWorkbench();
     SetDlgItemText(*this, IDC_EXACT_BAUD, QString::fromStdString(texts.exactRate));
     SetDlgItemText(*this, IDC_DIVISOR, QString::fromStdString(texts.divisor));
     SetDlgItemText(*this, IDC_TIMES_CLOCK, QString::fromStdString(texts.timesClock));
@@ -110,12 +116,20 @@ void CVeltraneDlg::OnPreset15MBaud() {
     SetDlgItemText(*this, IDC_CRYSTAL_FREQ, QStringLiteral("60000000"));
     SetDlgItemText(*this, IDC_CLOCK_SCALE, QStringLiteral("1"));
     g_maxBaud = 15000000;
+    m_lastCrystalHz = 60000000;
+    m_lastClockScale = 1;
+    m_lastMaxBaud = g_maxBaud;
+    TellWorkbench();
 }
 
 void CVeltraneDlg::OnPreset18MBaud() {
     SetDlgItemText(*this, IDC_CRYSTAL_FREQ, QStringLiteral("72000000"));
     SetDlgItemText(*this, IDC_CLOCK_SCALE, QStringLiteral("1"));
     g_maxBaud = 18000000;
+    m_lastCrystalHz = 72000000;
+    m_lastClockScale = 1;
+    m_lastMaxBaud = g_maxBaud;
+    TellWorkbench();
 }
 
 void CVeltraneDlg::OnSysCommand(uint32_t id, int32_t /*lParam*/) {
@@ -132,6 +146,26 @@ void CVeltraneDlg::OnSysCommand(uint32_t id, int32_t /*lParam*/) {
     // platform: nothing to do here.
 }
 
+void CVeltraneDlg::OnWorkbench() {
+    if (m_workbench == nullptr) {
+        m_workbench = new CWorkbenchWnd(this);
+        connect(m_workbench, &CWorkbenchWnd::crystalApplied, this, [this](uint32_t crystalHz) {
+            SetDlgItemText(*this, IDC_CRYSTAL_FREQ, QString::number(crystalHz));
+        });
+        TellWorkbench();
+    }
+    m_workbench->show();
+    m_workbench->raise();
+    m_workbench->activateWindow();
+}
+
+// The workbench follows the calculator: the configuration and rate of the last Calculate.
+void CVeltraneDlg::TellWorkbench() {
+    if (m_workbench != nullptr && m_lastDesired != 0) {
+        m_workbench->Follow(m_lastCrystalHz, m_lastClockScale, m_lastMaxBaud, m_lastDesired);
+    }
+}
+
 void CVeltraneDlg::OnCopyResults() {
     if (!m_resultLines.empty()) {
         QGuiApplication::clipboard()->setText(QString::fromStdString(m_resultLines));
@@ -144,6 +178,8 @@ void CVeltraneDlg::AppendAboutEntry() {
     connect(close, &QAction::triggered, this, [this] { OnSysCommand(SC_CLOSE, 0); });
     m_copyResults = m_systemMenu->addAction(QStringLiteral("Copy &Results"));
     connect(m_copyResults, &QAction::triggered, this, &CVeltraneDlg::OnCopyResults);
+    QAction* workbench = m_systemMenu->addAction(QStringLiteral("&Workbench..."));
+    connect(workbench, &QAction::triggered, this, &CVeltraneDlg::OnWorkbench);
     connect(m_systemMenu, &QMenu::aboutToShow, this,
             [this] { m_copyResults->setEnabled(!m_resultLines.empty()); });
     const QString about = QString::fromUtf8(LoadResourceString(IDS_ABOUTBOX));

@@ -9,6 +9,7 @@
 #include <string>
 
 class QMenu;
+class CWorkbenchWnd;
 
 class CVeltraneDlg : public QDialog {
     Q_OBJECT
@@ -34,9 +35,12 @@ public:
     // Puts the last Calculate's desired rate and results on the clipboard, as veltrane-calc
     // prints them.
     void OnCopyResults();
+    // Opens the workbench window beside the calculator, or raises it when it is open.
+    void OnWorkbench();
+    CWorkbenchWnd* Workbench() const { return m_workbench; }
 
-    // The stand-in for the window manager's system menu: "&Close", "Copy &Results", a
-    // separator, the About entry.
+    // The stand-in for the window manager's system menu: "&Close", "Copy &Results",
+    // "&Workbench...", a separator, the About entry.
     QMenu* GetSystemMenu() const { return m_systemMenu; }
 
 protected:
@@ -48,9 +52,17 @@ private:
     void AppendAboutEntry();
     void ShowSystemMenu(const QPoint& globalPos);
     void CenterOnScreen();
+    void TellWorkbench();
 
     QIcon m_hIcon;
     QMenu* m_systemMenu = nullptr;
     QAction* m_copyResults = nullptr;
     std::string m_resultLines;  // of the last Calculate that showed results; empty otherwise
+    // The configuration and rate of the last Calculate that showed results (the survey changes
+    // the module variables afterwards).
+    uint32_t m_lastCrystalHz = 0;
+    int32_t m_lastClockScale = 0;
+    uint32_t m_lastMaxBaud = 0;
+    uint32_t m_lastDesired = 0;
+    CWorkbenchWnd* m_workbench = nullptr;
 };

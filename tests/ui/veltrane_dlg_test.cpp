@@ -119,11 +119,12 @@ private slots:
         QVERIFY(!dlg.windowIcon().isNull());
 
         const QList<QAction*> items = dlg.GetSystemMenu()->actions();
-        QCOMPARE(items.size(), 4);
+        QCOMPARE(items.size(), 5);
         QCOMPARE(items[0]->text(), QStringLiteral("&Close"));
         QCOMPARE(items[1]->text(), QStringLiteral("Copy &Results"));
-        QVERIFY(items[2]->isSeparator());
-        QCOMPARE(items[3]->text(), QStringLiteral("&About Veltrane..."));
+        QCOMPARE(items[2]->text(), QStringLiteral("&Workbench..."));
+        QVERIFY(items[3]->isSeparator());
+        QCOMPARE(items[4]->text(), QStringLiteral("&About Veltrane..."));
     }
 
     // clang-format off

@@ -1,0 +1,218 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The workbench window with real widgets, offscreen: its models, the plot's series, copying
+// and saving, following the calculator, and its workers.
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QChartView>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <QtTest>
+
+#include "resources/resource_ids.h"
+#include "service/link_tables.h"
+#include "tests/ui/message_box_catcher.h"
+#include "ui/dialog_builder.h"
+#include "ui/veltrane_dlg.h"
+#include "ui/workbench_wnd.h"
+
+namespace {
+
+QString Cell(const QAbstractItemModel& model, int row, int column) {
+    return model.data(model.index(row, column), Qt::DisplayRole).toString();
+}
+
+WorkbenchInputs At72MHz(uint32_t desired) {
+    WorkbenchInputs inputs;
+    inputs.desiredRate = desired;
+    return inputs;
+}
+
+}  // namespace
+
+class WorkbenchTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QApplication::setApplicationName(QStringLiteral("veltrane")); }
+
+    void modelsAreSound() {
+        CStandardRatesModel rates;
+        CSettingsModel settings;
+        CCrystalModel crystals;
+        QAbstractItemModelTester rateTester(&rates,
+                                            QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester settingsTester(
+            &settings, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester crystalTester(
+            &crystals, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        rates.Compute(At72MHz(115200), {16161616});
+        settings.Compute(At72MHz(115200), true);
+        crystals.SetScores(RankCrystals({1843200, 18432000}, 1, 18000000, {9600, 115200}, {},
+                                        [](size_t, size_t) { return true; }),
+                           2);
+        QCOMPARE(crystals.rowCount(), 2);
+    }
+
+    // The same rows as veltrane-calc --table 16161616 (tests/cli/expected/table_72m.txt).
+    void standardRatesMatchTheCommandLine() {
+        CStandardRatesModel rates;
+        rates.Compute(At72MHz(115200), {16161616});
+        const int last = rates.rowCount() - 1;
+        QCOMPARE(Cell(rates, last, 0), QStringLiteral("16161616"));
+        QCOMPARE(Cell(rates, last, 1), QStringLiteral("no"));
+        QCOMPARE(Cell(rates, last, 2), QString());
+        const QStringList best{"0001", "04", "09", "16000000", "-1.000 %", "+0.316 %", "! tight"};
+        for (int i = 0; i < best.size(); ++i) {
+            QCOMPARE(Cell(rates, last, 9 + i), best[i]);
+        }
+        int row3500000 = -1;
+        for (int row = 0; row < rates.rowCount(); ++row) {
+            if (Cell(rates, row, 0) == QStringLiteral("3500000")) {
+                row3500000 = row;
+            }
+        }
+        QVERIFY(row3500000 >= 0);
+        const QStringList window{"yes",     "0001",     "04",       "29",
+                                 "3512195", "+0.348 %", "+0.967 %", "\u2713 ok"};
+        for (int i = 0; i < window.size(); ++i) {
+            QCOMPARE(Cell(rates, row3500000, 1 + i), window[i]);
+        }
+        QCOMPARE(Cell(rates, row3500000, 9), QStringLiteral("0001"));
+        QCOMPARE(Cell(rates, row3500000, 10), QStringLiteral("0f"));
+        QVERIFY(!rates.data(rates.index(row3500000, 8), Qt::BackgroundRole).isNull());
+    }
+
+    void settingsMarkTheWindowsChoice() {
+        CSettingsModel settings;
+        settings.Compute(At72MHz(115200), false);
+        QVERIFY(settings.WindowRow() >= 0);
+        QCOMPARE(Cell(settings, settings.WindowRow(), 2), QStringLiteral("2"));
+        QCOMPARE(Cell(settings, settings.WindowRow(), 4), QStringLiteral("10"));
+        QCOMPARE(Cell(settings, settings.WindowRow(), 6), QStringLiteral("250"));
+        settings.Compute(At72MHz(5594176), true);  // by margin: times clock 13 first
+        QCOMPARE(Cell(settings, 0, 4), QStringLiteral("13"));
+        QCOMPARE(Cell(settings, 0, 10), QStringLiteral("+1.231 %"));
+    }
+
+    // Around 16161616 at 72 MHz the window's search accepts only 15.84 to 16.16 MBaud (times
+    // clock 4, prescaler 9): one run of points, with gaps on either side.
+    void plotSeriesHaveTheirGaps() {
+        const WorkbenchInputs inputs = At72MHz(16161616);
+        const DeviationPlot plot = ComputeDeviationPlot(inputs, PlotSpan::AroundRate, 60,
+                                                        [](size_t, size_t) { return true; });
+        QCOMPARE(plot.first, 14545454u);
+        QCOMPARE(plot.last, 17777778u);
+        QCOMPARE(plot.window.size(), size_t{1});
+        QVERIFY(plot.window.front().front().rate >= 15840000);
+        QVERIFY(plot.window.front().back().rate <= 16161616);
+        size_t shown = 0;
+        for (const std::vector<PlotPoint>& run : plot.window) {
+            for (const PlotPoint& point : run) {
+                ++shown;
+                QVERIFY(WindowLinkSetting(72000000, 1, 18000000, point.rate, {}).has_value());
+                QVERIFY(std::abs(point.deviationPercent) <= 1.0 + 1e-9);
+            }
+        }
+        QVERIFY(shown > 0 && shown < 20);
+        QVERIFY(!plot.best.empty());
+        QCOMPARE(plot.budgetPercent, TolerancePercent(16, 10) / 2);
+        // Stopping it leaves nothing.
+        size_t calls = 0;
+        const DeviationPlot stopped = ComputeDeviationPlot(
+            inputs, PlotSpan::Overview, 60, [&calls](size_t, size_t) { return ++calls < 5; });
+        QVERIFY(stopped.window.empty() && stopped.best.empty());
+    }
+
+    void copyAndExport() {
+        CWorkbenchWnd workbench;
+        workbench.Follow(72000000, 1, 18000000, 115200);
+        QGuiApplication::clipboard()->clear();
+        workbench.CopyStandardRates();
+        const QStringList lines =
+            QGuiApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), workbench.StandardRates()->rowCount() + 1);
+        QVERIFY(lines[0].startsWith(QStringLiteral("Rate\tWindow\tDivisor\t")));
+        QVERIFY(lines[1].startsWith(QStringLiteral("50\tyes\t1680\t10\t7d\t50\t")));
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("rates.csv"));
+        QVERIFY(workbench.ExportCsv(file));
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY(written.readLine().startsWith("Rate,Window,Divisor,"));
+        // A folder that is not there: nothing written, and the window says why.
+        QVERIFY(!workbench.ExportCsv(dir.filePath(QStringLiteral("missing/rates.csv"))));
+        QVERIFY(workbench.StatusText().startsWith(QStringLiteral("Could not write")));
+        QVERIFY(workbench.SaveImage(dir.filePath(QStringLiteral("plot.svg"))));
+        QVERIFY(QFile(dir.filePath(QStringLiteral("plot.svg"))).size() > 0);
+    }
+
+    void badValueIsMarkedNextToItsBox() {
+        CWorkbenchWnd workbench;
+        workbench.Follow(72000000, 1, 18000000, 115200);
+        auto* crystal = workbench.findChildren<QLineEdit*>().front();
+        QCOMPARE(crystal->accessibleName(), QStringLiteral("Crystal frequency in Hz"));
+        crystal->setText(QStringLiteral("72M"));
+        emit crystal->textEdited(crystal->text());
+        const auto said = [&workbench] {
+            const QString why =
+                QStringLiteral("'72M' is not a whole decimal number from 1 to 4294967295");
+            for (const QLabel* label : workbench.findChildren<QLabel*>()) {
+                if (label->text() == why) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        QTRY_VERIFY(said());
+        QCOMPARE(workbench.Inputs().crystalHz, 72000000u);  // the tables keep the last good one
+    }
+
+    void opensFromTheMenuAndFollowsCalculate() {
+        CVeltraneDlg dlg;
+        {
+            MessageBoxCatcher catcher;
+            dlg.OnInitDialog();
+        }
+        QAction* entry = nullptr;
+        for (QAction* action : dlg.GetSystemMenu()->actions()) {
+            if (action->text() == QStringLiteral("&Workbench...")) {
+                entry = action;
+            }
+        }
+        QVERIFY(entry != nullptr);
+        entry->trigger();
+        CWorkbenchWnd* workbench = dlg.Workbench();
+        QVERIFY(workbench != nullptr && workbench->isVisible());
+        QCOMPARE(workbench->windowTitle(), QStringLiteral("Veltrane Workbench"));
+        QCOMPARE(workbench->Inputs().crystalHz, 72000000u);  // the last Calculate, not the survey's
+        QCOMPARE(workbench->Inputs().desiredRate, 18000000u);
+        SetDlgItemText(dlg, IDC_DESIRED_BAUD, QStringLiteral("9600"));
+        SetDlgItemText(dlg, IDC_CRYSTAL_FREQ, QStringLiteral("1843200"));
+        dlg.OnCalculate();
+        QCOMPARE(workbench->Inputs().desiredRate, 9600u);
+        QCOMPARE(workbench->Inputs().crystalHz, 1843200u);
+        entry->trigger();  // raised, not opened twice
+        QCOMPARE(dlg.findChildren<CWorkbenchWnd*>().size(), 1);
+        QTRY_VERIFY(!workbench->IsPlotRunning());
+    }
+
+    void cancelledCrystalSearchLeavesNoWorker() {
+        CWorkbenchWnd workbench;
+        workbench.FindCrystals();
+        workbench.CancelCrystalSearch();
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
+        QTRY_VERIFY(!workbench.IsCrystalSearchRunning());
+        QCOMPARE(workbench.StatusText(), QStringLiteral("Crystal search cancelled"));
+        workbench.FindCrystals();  // a search run to its end fills the table
+        QTRY_VERIFY_WITH_TIMEOUT(workbench.Crystals()->rowCount() > 0, 30000);
+    }
+};
+
+QTEST_MAIN(WorkbenchTest)
+#include "workbench_test.moc"

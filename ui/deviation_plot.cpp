@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/deviation_plot.h"
+
+#include <algorithm>
+#include <cmath>
+
+DeviationPlot ComputeDeviationPlot(const WorkbenchInputs& inputs, PlotSpan span, size_t points,
+                                   const std::function<bool(size_t, size_t)>& progress) {
+    DeviationPlot plot;
+    plot.span = span;
+    const uint32_t clock = inputs.Clock();
+    std::vector<uint32_t> rates;
+    if (span == PlotSpan::AroundRate) {
+        plot.first = static_cast<uint32_t>(std::max(1.0, std::floor(inputs.desiredRate * 0.9)));
+        plot.last =
+            static_cast<uint32_t>(std::min(4294967295.0, std::ceil(inputs.desiredRate * 1.1)));
+    } else {
+        plot.first = 300;
+        plot.last = std::max<uint32_t>(inputs.maxBaud, 301);
+    }
+    const double from = plot.first;
+    const double to = plot.last;
+    for (size_t i = 0; i < points; ++i) {
+        const double step =
+            points > 1 ? static_cast<double>(i) / static_cast<double>(points - 1) : 0;
+        const double value = span == PlotSpan::AroundRate ? from + (to - from) * step
+                                                          : from * std::pow(to / from, step);
+        const auto rate = static_cast<uint32_t>(std::llround(value));
+        if (rates.empty() || rate > rates.back()) {
+            rates.push_back(rate);
+        }
+    }
+    const auto add = [](PlotRuns& runs, bool& open, const std::optional<PlotPoint>& point) {
+        if (!point) {
+            open = false;  // a gap
+            return;
+        }
+        if (!open) {
+            runs.emplace_back();
+            open = true;
+        }
+        runs.back().push_back(*point);
+    };
+    bool windowOpen = false;
+    bool bestOpen = false;
+    for (size_t i = 0; i < rates.size(); ++i) {
+        const uint32_t rate = rates[i];
+        const std::optional<LinkSetting> window = WindowLinkSetting(
+            inputs.crystalHz, inputs.clockScale, inputs.maxBaud, rate, inputs.link);
+        add(plot.window, windowOpen,
+            window ? std::optional<PlotPoint>(
+                         PlotPoint{rate, window->margin.errorPercent, window->settings})
+                   : std::nullopt);
+        const std::vector<UartSettings> best = FindRankedSettings(clock, rate, 1);
+        add(plot.best, bestOpen,
+            best.empty() ? std::nullopt
+                         : std::optional<PlotPoint>(PlotPoint{
+                               rate, JudgeLink(clock, best.front(), rate, inputs.link).errorPercent,
+                               best.front()}));
+        if (!progress(i + 1, rates.size())) {
+            return {};
+        }
+    }
+    const double tolerance = TolerancePercent(16, inputs.link.frame.SampledBits());
+    plot.budgetPercent =
+        inputs.link.farEndPpm ? tolerance - *inputs.link.farEndPpm / 10000.0 : tolerance / 2;
+    return plot;
+}

@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The workbench's tables: the standard rates at the clock, the settings for one rate and the
+// crystal ranking, each a read-only model. Display text follows veltrane-calc's (registers in
+// the window's hex); the sort role holds numbers.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QItemSelectionModel>
+#include <QString>
+#include <vector>
+
+#include "service/link_tables.h"
+
+// What the workbench computes for: the calculator's configuration and the link's.
+struct WorkbenchInputs {
+    uint32_t crystalHz = 72000000;
+    int32_t clockScale = 1;
+    uint32_t maxBaud = 18000000;
+    uint32_t desiredRate = 115200;
+    LinkConditions link;
+
+    uint32_t Clock() const;
+};
+
+// A verdict as a word that reads without colour, and its colour band.
+QString VerdictText(LinkVerdict verdict);
+
+class CWorkbenchTableModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // The selected rows (all when none is selected) as tab-separated text with a header, or as
+    // CSV (RFC 4180) with the same header.
+    QString ToText(const QModelIndexList& rows, QChar separator) const;
+
+protected:
+    struct Cell {
+        QString text;
+        QVariant sort;  // a number where the column holds one
+        bool verdict = false;
+        LinkVerdict verdictValue = LinkVerdict::Ok;
+    };
+    void SetTable(QStringList headers, std::vector<std::vector<Cell>> rows);
+
+    static Cell Text(const QString& text) { return {text, text}; }
+    static Cell Number(double value, const QString& text) { return {text, value}; }
+    static Cell Empty() { return {QString(), QVariant()}; }
+    static Cell Percent(double value);
+    static Cell Hex(uint32_t value, int digits);
+    static Cell Verdict(LinkVerdict verdict);
+
+private:
+    QStringList m_headers;
+    std::vector<std::vector<Cell>> m_rows;
+};
+
+// The standard rates (and extra rates) with the window's answer and the chip's best.
+class CStandardRatesModel final : public CWorkbenchTableModel {
+public:
+    using CWorkbenchTableModel::CWorkbenchTableModel;
+    void Compute(const WorkbenchInputs& inputs, const std::vector<uint32_t>& extraRates = {});
+    const std::vector<StandardRateRow>& Rows() const { return m_rates; }
+
+private:
+    std::vector<StandardRateRow> m_rates;
+};
+
+// The settings the registers allow for the desired rate, ranked by deviation or by margin,
+// with the window's own choice marked; at most the first 200.
+class CSettingsModel final : public CWorkbenchTableModel {
+public:
+    using CWorkbenchTableModel::CWorkbenchTableModel;
+    void Compute(const WorkbenchInputs& inputs, bool byMargin);
+    // The row of the window's choice, or -1 when it refuses the rate or shows no row of it.
+    int WindowRow() const { return m_windowRow; }
+
+private:
+    int m_windowRow = -1;
+};
+
+// The crystal ranking, from a finished search.
+class CCrystalModel final : public CWorkbenchTableModel {
+public:
+    using CWorkbenchTableModel::CWorkbenchTableModel;
+    void SetScores(const std::vector<CrystalScore>& scores, size_t rateCount);
+    uint32_t CrystalAt(int row) const;
+
+private:
+    std::vector<CrystalScore> m_scores;
+};
