@@ -61,13 +61,24 @@ RateStretch CStretchFinder::Make(uint64_t first, uint64_t last) const {
     return stretch;
 }
 
-RateStretch CStretchFinder::Current(uint32_t rate) {
-    if (rate > m_coverage.refusedAbove) {
-        return Make(uint64_t{m_coverage.refusedAbove} + 1, UINT32_MAX);
+std::optional<RateStretch> CStretchFinder::Begin(uint32_t rate, uint32_t refusedAbove,
+                                                 uint64_t& first, uint64_t& last) const {
+    if (rate > refusedAbove) {
+        return Make(uint64_t{refusedAbove} + 1, UINT32_MAX);
     }
-    uint64_t first = 1;
-    uint64_t last = m_coverage.highestExact;
+    first = 1;
+    last = m_coverage.highestExact;
     ClipToQuotient(rate, first, last);
+    return std::nullopt;
+}
+
+RateStretch CStretchFinder::Current(uint32_t rate) {
+    uint64_t first = 0;
+    uint64_t last = 0;
+    if (const std::optional<RateStretch> refused =
+            Begin(rate, m_coverage.refusedAbove, first, last)) {
+        return *refused;
+    }
     BestTriple best;
     // FindBestSettings' loop, with CalcPrescaler's triple kept over its run.
     const auto highest = static_cast<uint8_t>(HighestTimesClock(m_clock, rate));
@@ -110,12 +121,11 @@ RateStretch CStretchFinder::Current(uint32_t rate) {
 }
 
 RateStretch CStretchFinder::Legacy(uint32_t rate) {
-    if (rate > m_coverage.quarter) {
-        return Make(uint64_t{m_coverage.quarter} + 1, UINT32_MAX);
+    uint64_t first = 0;
+    uint64_t last = 0;
+    if (const std::optional<RateStretch> refused = Begin(rate, m_coverage.quarter, first, last)) {
+        return *refused;
     }
-    uint64_t first = 1;
-    uint64_t last = m_coverage.highestExact;
-    ClipToQuotient(rate, first, last);
     const uint32_t quotient = m_clock / rate;
     const auto t = static_cast<uint8_t>(quotient <= 14 ? quotient : 16);
     if (quotient == 15) {  // times clock 16 gives a combined value below 8: all refused

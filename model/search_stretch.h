@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "model/registers.h"
 #include "model/uart.h"
@@ -150,6 +151,10 @@ private:
     // is inside.
     static bool ClipToWindow(const Run& run, uint32_t rate, uint64_t& first, uint64_t& last);
     RateStretch Make(uint64_t first, uint64_t last) const;
+    // The refused stretch above refusedAbove, or nothing and the bounds a stretch starts from:
+    // the exact domain and rate's quotient.
+    std::optional<RateStretch> Begin(uint32_t rate, uint32_t refusedAbove, uint64_t& first,
+                                     uint64_t& last) const;
 
     uint32_t m_clock;
     StretchCoverage m_coverage;
