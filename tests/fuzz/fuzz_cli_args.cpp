@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // veltrane-calc's argument handling on arbitrary argument vectors (the input split at NUL
-// bytes): exit status 0, 1 or 2 only, and nothing on standard output with 2. The survey and the
-// coverage counts are left out: one of them costs seconds to minutes under the instrumentation,
-// and the arguments they take are the ones every other input exercises.
+// bytes): exit status 0, 1 or 2 only, and nothing on standard output with 2. The survey, the
+// coverage counts and the crystal ranking are left out: one of them costs seconds to minutes
+// under the instrumentation, and the arguments they take are the ones every other input
+// exercises.
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -25,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     arguments.push_back(current);
     for (const std::string& argument : arguments) {
         const std::string_view name = std::string_view(argument).substr(0, argument.find('='));
-        if (name == "--survey" || name == "--coverage") {
+        if (name == "--survey" || name == "--coverage" || name == "--find-crystal") {
             return -1;  // kept out of the corpus
         }
     }
