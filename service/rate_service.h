@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Rate calculation service: the one UART model object, the clock configuration, the rate query
 // with its neighbour searches, the legacy settings algorithm and the start-up algorithm survey.
+// The link margin (link_margin.h), its tables (link_tables.h) and the strict reading of values
+// (value_reading.h) have headers of their own.
 //
 // How one Calculate flows:
 //   CVeltraneDlg::OnCalculate (ui/)       clears the results, hands the three boxes' texts to
@@ -11,7 +13,9 @@
 //          -> TryBaudRate -> CUart950::FindBestSettings (model/)  per times clock:
 //               CalcPrescaler -> SplitDivisor, then CheckDeviation (one-percent window)
 //          -> GetExactBaudRate            when accepted: the rate the settings produce
-//          -> FindNextHigher/LowerBaudRate when refused: the nearest accepted rates
+//          -> FindNextHigher/LowerBaudRate when refused: the nearest accepted rates, trying
+//               the candidates in turn and passing over the stretches of rates that the
+//               model tells refused alike (model/search_stretch.h)
 //   <- RateQueryResult                    FormatQueryResult gives the texts that the dialog
 //                                         writes into its six result fields
 #pragma once
