@@ -51,11 +51,11 @@ struct InputField {
 
 constexpr std::array<InputField, 7> kFields = {
     {{"C&rystal (Hz):", "Crystal frequency in Hz"},
-     {"Clock &scale:", "Clock scale"},
+     {"Clock sc&ale:", "Clock scale"},
      {"&Bound (baud):", "Highest rate considered"},
      {"&Desired rate:", "Desired rate in baud"},
      {"&Frame:", "Frame format"},
-     {"Crystal &ppm:", "Crystal tolerance in ppm"},
+     {"Crystal pp&m:", "Crystal tolerance in ppm"},
      {"Far &end (%):", "Far end's rate error in percent"}}};
 
 QTableView* NewTable(QAbstractItemModel* model, const QString& name) {
@@ -89,7 +89,7 @@ CWorkbenchWnd::CWorkbenchWnd(QWidget* parent) : QWidget(parent, Qt::Window) {
     m_tabs = new QTabWidget;
     m_tabs->setAccessibleName(QStringLiteral("Workbench tabs"));
     m_tabs->addTab(BuildStandardRatesTab(), QStringLiteral("S&tandard Rates"));
-    m_tabs->addTab(BuildSettingsTab(), QStringLiteral("Se&ttings"));
+    m_tabs->addTab(BuildSettingsTab(), QStringLiteral("Setti&ngs"));
     m_tabs->addTab(BuildPlotTab(), QStringLiteral("P&lot"));
     m_tabs->addTab(BuildCrystalTab(), QStringLiteral("Cr&ystal Finder"));
     layout->addWidget(m_tabs, 1);
@@ -191,7 +191,7 @@ QWidget* CWorkbenchWnd::BuildSettingsTab() {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
     auto* row = new QHBoxLayout;
-    auto* label = new QLabel(QStringLiteral("&Rank by:"));
+    auto* label = new QLabel(QStringLiteral("Ran&k by:"));
     m_rankBy = new QComboBox;
     m_rankBy->addItems({QStringLiteral("Deviation"), QStringLiteral("Margin")});
     m_rankBy->setAccessibleName(QStringLiteral("Rank settings by"));
@@ -220,7 +220,7 @@ QWidget* CWorkbenchWnd::BuildPlotTab() {
     m_plotProgress = new QProgressBar;
     m_plotProgress->setRange(0, 100);
     m_plotProgress->setAccessibleName(QStringLiteral("Plot progress"));
-    m_plotCancel = new QPushButton(QStringLiteral("Ca&ncel"));
+    m_plotCancel = new QPushButton(QStringLiteral("&Cancel"));
     auto* save = new QPushButton(QStringLiteral("Save &Image..."));
     row->addWidget(label);
     row->addWidget(m_span);
@@ -259,13 +259,13 @@ QWidget* CWorkbenchWnd::BuildCrystalTab() {
         }
     }
     m_crystalRates->setText(standard.join(QLatin1Char(' ')));
-    auto* ratesLabel = new QLabel(QStringLiteral("R&ates:"));
+    auto* ratesLabel = new QLabel(QStringLiteral("Rate&s:"));
     ratesLabel->setBuddy(m_crystalRates);
     form->addRow(ratesLabel, m_crystalRates);
     layout->addLayout(form);
     auto* row = new QHBoxLayout;
-    m_find = new QPushButton(QStringLiteral("&Find Crystals"));
-    m_findCancel = new QPushButton(QStringLiteral("Cance&l Search"));
+    m_find = new QPushButton(QStringLiteral("F&ind Crystals"));
+    m_findCancel = new QPushButton(QStringLiteral("&Cancel Search"));
     m_findProgress = new QProgressBar;
     m_findProgress->setRange(0, 100);
     m_findProgress->setAccessibleName(QStringLiteral("Crystal search progress"));

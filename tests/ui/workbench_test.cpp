@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The workbench window with real widgets, offscreen: its models, the plot's series, copying
 // and saving, following the calculator, and its workers.
+#include <QAbstractButton>
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QChartView>
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtTest>
+#include <set>
 
 #include "resources/resource_ids.h"
 #include "service/link_tables.h"
@@ -200,6 +202,37 @@ private slots:
         entry->trigger();  // raised, not opened twice
         QCOMPARE(dlg.findChildren<CWorkbenchWnd*>().size(), 1);
         QTRY_VERIFY(!workbench->IsPlotRunning());
+    }
+
+    // Every mnemonic on screen opens one thing: the boxes', the tabs' and the current page's.
+    void mnemonicsAreUniqueOnEachPage() {
+        CWorkbenchWnd workbench;
+        workbench.show();
+        for (int tab = 0; tab < workbench.Tabs()->count(); ++tab) {
+            workbench.Tabs()->setCurrentIndex(tab);
+            QStringList texts;
+            for (int i = 0; i < workbench.Tabs()->count(); ++i) {
+                texts << workbench.Tabs()->tabText(i);
+            }
+            for (const QLabel* label : workbench.findChildren<QLabel*>()) {
+                if (label->isVisible()) {
+                    texts << label->text();
+                }
+            }
+            for (const QAbstractButton* button : workbench.findChildren<QAbstractButton*>()) {
+                if (button->isVisible()) {
+                    texts << button->text();
+                }
+            }
+            std::set<char16_t> seen;
+            for (const QString& text : texts) {
+                const qsizetype at = text.indexOf(QLatin1Char('&'));
+                if (at >= 0 && at + 1 < text.size()) {
+                    const char16_t key = text[at + 1].toLower().unicode();
+                    QVERIFY2(seen.insert(key).second, qPrintable(text));
+                }
+            }
+        }
     }
 
     void cancelledCrystalSearchLeavesNoWorker() {
