@@ -253,11 +253,10 @@ CalcOptions ReadOptions(CLI::App& app, int argc, const char* const* argv,
     std::string top;
     bool table = false;
     bool findCrystal = false;
-    CLI::Option* frameOption =
-        app.add_option("--frame", frame,
-                       "frame format for the link margin: 8N1 (default), 7E1, "
-                       "8O2, 8N1.5; parity N, E, O, M or S")
-            ->type_name("FRAME");
+    app.add_option("--frame", frame,
+                   "frame format for the link margin: 8N1 (default), 7E1, "
+                   "8O2, 8N1.5; parity N, E, O, M or S")
+        ->type_name("FRAME");
     CLI::Option* ppmOption =
         app.add_option("--ppm", ppm, "this end's crystal tolerance in ppm, 0 to 1000000 (0)")
             ->type_name("N");
@@ -355,7 +354,6 @@ CalcOptions ReadOptions(CLI::App& app, int argc, const char* const* argv,
     }
     ReadLinkOptions(options, frame, ppmOption->count() != 0 ? &ppm : nullptr,
                     farEndOption->count() != 0 ? &farEnd : nullptr);
-    (void)frameOption;
     if (rank != "deviation" && rank != "margin") {
         throw UsageError{"--rank: " + QuoteArgument(rank) + " is not deviation or margin"};
     }
