@@ -66,14 +66,6 @@ uint64_t EightFold(uint32_t clock) {
     return uint64_t{clock} * 8;
 }
 
-// W(p): the rates a produced rate accepts.
-uint64_t WindowStart(uint64_t produced) {
-    return WindowOf(produced).lowest;
-}
-uint64_t WindowEnd(uint64_t produced) {
-    return WindowOf(produced).highest;
-}
-
 // The register products whose produced rate lies in rate's window: [lowest, highest].
 struct ProductRange {
     uint64_t lowest;
@@ -281,7 +273,7 @@ uint32_t FindNextHigherReachableRate(uint32_t clock, uint32_t rate, uint32_t bou
     if (produced == 0) {
         return 0;
     }
-    const uint64_t next = std::max<uint64_t>(rate + 1, WindowStart(produced));
+    const uint64_t next = std::max<uint64_t>(rate + 1, WindowOf(produced).lowest);
     return next <= bound ? static_cast<uint32_t>(next) : 0;
 }
 
@@ -298,7 +290,7 @@ uint32_t FindNextLowerReachableRate(uint32_t clock, uint32_t rate) {
     if (produced == 0) {
         return 0;  // a produced rate of 0 serves no rate of 1 or more
     }
-    return static_cast<uint32_t>(std::min<uint64_t>(rate - 1, WindowEnd(produced)));
+    return static_cast<uint32_t>(std::min<uint64_t>(rate - 1, WindowOf(produced).highest));
 }
 
 uint32_t CountReachableRates(uint32_t clock, uint32_t first, uint32_t last) {
@@ -312,8 +304,8 @@ uint32_t CountReachableRates(uint32_t clock, uint32_t first, uint32_t last) {
         if (produced == 0) {
             break;
         }
-        rate = std::max(rate, WindowStart(produced));
-        const uint64_t end = std::min<uint64_t>(last, WindowEnd(produced));
+        rate = std::max(rate, WindowOf(produced).lowest);
+        const uint64_t end = std::min<uint64_t>(last, WindowOf(produced).highest);
         if (rate <= end) {
             count += static_cast<uint32_t>(end - rate + 1);
         }

@@ -31,6 +31,14 @@ inline uint64_t Produced(uint32_t clock, uint64_t divisor, uint64_t timesClock,
 
 namespace {
 
+// A row for the divisor split: the combined value and the divisor and prescaler it gives.
+struct SplitCase {
+    const char* name;
+    uint32_t value;
+    uint16_t divisor;
+    uint8_t prescaler;
+};
+
 // A case prints as its name, so that test names (and CTest's) are the same in every build.
 // In the unnamed namespace of each test file, where its cases live, for lookup to find it.
 template <class Case>

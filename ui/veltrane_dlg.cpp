@@ -148,11 +148,11 @@ void CVeltraneDlg::OnSysCommand(uint32_t id, int32_t /*lParam*/) {
 
 void CVeltraneDlg::OnWorkbench() {
     if (m_workbench == nullptr) {
-        m_workbench = new CWorkbenchWnd(this);
+        m_workbench =
+            new CWorkbenchWnd(m_lastDesired != 0 ? LastCalculated() : WorkbenchInputs{}, this);
         connect(m_workbench, &CWorkbenchWnd::crystalApplied, this, [this](uint32_t crystalHz) {
             SetDlgItemText(*this, IDC_CRYSTAL_FREQ, QString::number(crystalHz));
         });
-        TellWorkbench();
     }
     m_workbench->show();
     m_workbench->raise();
@@ -162,8 +162,18 @@ void CVeltraneDlg::OnWorkbench() {
 // The workbench follows the calculator: the configuration and rate of the last Calculate.
 void CVeltraneDlg::TellWorkbench() {
     if (m_workbench != nullptr && m_lastDesired != 0) {
-        m_workbench->Follow(m_lastCrystalHz, m_lastClockScale, m_lastMaxBaud, m_lastDesired);
+        const WorkbenchInputs last = LastCalculated();
+        m_workbench->Follow(last.crystalHz, last.clockScale, last.maxBaud, last.desiredRate);
     }
+}
+
+WorkbenchInputs CVeltraneDlg::LastCalculated() const {
+    WorkbenchInputs last;
+    last.crystalHz = m_lastCrystalHz;
+    last.clockScale = m_lastClockScale;
+    last.maxBaud = m_lastMaxBaud;
+    last.desiredRate = m_lastDesired;
+    return last;
 }
 
 void CVeltraneDlg::OnCopyResults() {

@@ -10,6 +10,7 @@
 
 class QMenu;
 class CWorkbenchWnd;
+struct WorkbenchInputs;
 
 class CVeltraneDlg : public QDialog {
     Q_OBJECT
@@ -53,6 +54,8 @@ private:
     void ShowSystemMenu(const QPoint& globalPos);
     void CenterOnScreen();
     void TellWorkbench();
+    // What the workbench follows: the configuration and rate of the last Calculate.
+    WorkbenchInputs LastCalculated() const;
 
     QIcon m_hIcon;
     QMenu* m_systemMenu = nullptr;

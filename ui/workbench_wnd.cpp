@@ -75,7 +75,8 @@ QString Refusal(const QString& text, const char* values) {
 
 }  // namespace
 
-CWorkbenchWnd::CWorkbenchWnd(QWidget* parent) : QWidget(parent, Qt::Window) {
+CWorkbenchWnd::CWorkbenchWnd(const WorkbenchInputs& start, QWidget* parent)
+    : QWidget(parent, Qt::Window) {
     setWindowTitle(QStringLiteral("Veltrane Workbench"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     m_standardRates = new CStandardRatesModel(this);
@@ -119,7 +120,7 @@ CWorkbenchWnd::CWorkbenchWnd(QWidget* parent) : QWidget(parent, Qt::Window) {
     connect(&m_crystalJob, &QFutureWatcherBase::progressValueChanged, m_findProgress,
             &QProgressBar::setValue);
     resize(1000, 640);
-    Follow(m_inputs.crystalHz, m_inputs.clockScale, m_inputs.maxBaud, m_inputs.desiredRate);
+    Follow(start.crystalHz, start.clockScale, start.maxBaud, start.desiredRate);
 }
 
 CWorkbenchWnd::~CWorkbenchWnd() {

@@ -28,7 +28,8 @@ class CWorkbenchWnd final : public QWidget {
     Q_OBJECT
 
 public:
-    explicit CWorkbenchWnd(QWidget* parent = nullptr);
+    // Opens on start's configuration and rate.
+    explicit CWorkbenchWnd(const WorkbenchInputs& start = {}, QWidget* parent = nullptr);
     ~CWorkbenchWnd() override;
 
     // Takes the calculator's configuration and desired rate, as its last Calculate or preset

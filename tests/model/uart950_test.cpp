@@ -115,13 +115,6 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 // clang-format on
 
-struct SplitCase {
-    const char* name;
-    uint32_t value;
-    uint16_t divisor;
-    uint8_t prescaler;
-};
-
 class SplitDivisorTest : public testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitDivisorTest, Factorisation) {

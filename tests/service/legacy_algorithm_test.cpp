@@ -69,13 +69,6 @@ TEST_F(ServiceTest, LegacyCheckDeviationWindow) {
 // The split the legacy algorithm uses, on the values whose factorisation decides its triples:
 // the combined values of "Two" (4500000) and "R9600SplitOfPrime" (937) above, and the other
 // branches of the split.
-struct SplitCase {
-    const char* name;
-    uint32_t value;
-    uint16_t divisor;
-    uint8_t prescaler;
-};
-
 class LegacySplitDivisorTest : public testing::TestWithParam<SplitCase> {};
 
 TEST_P(LegacySplitDivisorTest, DivisorAndPrescaler) {

@@ -9,9 +9,8 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QString prefix = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("workbench");
-    CWorkbenchWnd workbench;
+    CWorkbenchWnd workbench;  // 72 MHz, the 18 MBaud bound, 115200
     workbench.resize(1100, 700);
-    workbench.Follow(72000000, 1, 18000000, 115200);
     workbench.show();
     workbench.FindCrystals();
     QThreadPool::globalInstance()->waitForDone();

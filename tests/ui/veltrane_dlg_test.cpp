@@ -268,15 +268,19 @@ private slots:
         QCOMPARE(dlg->windowTitle(), QStringLiteral("Veltrane Application"));
     }
 
+    // The report comes first, centred on the screen where the window will appear; the window
+    // follows it with the focus on Close.
     void modalRunStartsAfterReportWithFocusOnClose() {
         CVeltraneDlg dlg;
         bool visibleDuringReport = true;
+        QPoint reportCentre;
         QWidget* focusWhenShown = nullptr;
-        // Records whether the window is up while the report is, then dismisses the report.
+        // Records the report and the window, then dismisses the report and closes the window.
         QTimer reportWatch;
         QObject::connect(&reportWatch, &QTimer::timeout, [&] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 visibleDuringReport = dlg.isVisible();
+                reportCentre = box->frameGeometry().center();
                 box->button(QMessageBox::Ok)->click();
             } else if (dlg.isVisible()) {
                 focusWhenShown = QApplication::focusWidget();
@@ -287,22 +291,6 @@ private slots:
         QCOMPARE(dlg.DoModal(), int{QDialog::Rejected});
         QVERIFY(!visibleDuringReport);
         QCOMPARE(focusWhenShown, GetDlgItem(dlg, IDCANCEL));
-    }
-
-    void reportIsCentredOnTheScreen() {
-        CVeltraneDlg dlg;
-        QPoint reportCentre;
-        QTimer reportWatch;
-        QObject::connect(&reportWatch, &QTimer::timeout, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                reportCentre = box->frameGeometry().center();
-                box->button(QMessageBox::Ok)->click();
-            } else if (dlg.isVisible()) {
-                dlg.reject();
-            }
-        });
-        reportWatch.start(5);
-        dlg.DoModal();
         const QPoint offset =
             reportCentre - QGuiApplication::primaryScreen()->availableGeometry().center();
         QVERIFY2(offset.manhattanLength() <= 4,
