@@ -8,7 +8,7 @@ packages=(
     libgtest-dev libbenchmark-dev libcli11-dev
     qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6opengl6-dev fonts-dejavu-core
     desktop-file-utils appstream appstream-compose librsvg2-bin help2man groff-base
-    bash-completion dpkg-dev lintian
+    bash-completion dpkg-dev lintian devscripts
     clang clang-format libclang-rt-14-dev
 )
 
