@@ -2,12 +2,12 @@
 #include "ui/workbench_wnd.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QChart>
 #include <QChartView>
 #include <QClipboard>
 #include <QComboBox>
 #include <QCursor>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -24,7 +24,6 @@
 #include <QProgressBar>
 #include <QPromise>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QSvgGenerator>
@@ -39,6 +38,7 @@
 #include "model/uart.h"
 #include "resources/crystal_catalogue.h"
 #include "service/value_reading.h"
+#include "ui/export_file.h"
 
 namespace {
 
@@ -178,9 +178,9 @@ QWidget* CWorkbenchWnd::BuildStandardRatesTab() {
     copyKey->setContext(Qt::WidgetShortcut);
     connect(copyKey, &QShortcut::activated, this, &CWorkbenchWnd::CopyStandardRates);
     connect(exportCsv, &QPushButton::clicked, this, [this] {
-        const QString name = QFileDialog::getSaveFileName(this, QStringLiteral("Export CSV"),
-                                                          QStringLiteral("standard-rates.csv"),
-                                                          QStringLiteral("CSV files (*.csv)"));
+        const QString name = AskExportFileName(this, QStringLiteral("Export CSV"),
+                                               QStringLiteral("standard-rates.csv"),
+                                               QStringLiteral("CSV files (*.csv)"));
         if (!name.isEmpty()) {
             ExportCsv(name);
         }
@@ -237,9 +237,9 @@ QWidget* CWorkbenchWnd::BuildPlotTab() {
     connect(m_span, &QComboBox::currentIndexChanged, this, &CWorkbenchWnd::StartPlot);
     connect(m_plotCancel, &QPushButton::clicked, this, [this] { m_plotJob.cancel(); });
     connect(save, &QPushButton::clicked, this, [this] {
-        const QString name = QFileDialog::getSaveFileName(
-            this, QStringLiteral("Save Image"), QStringLiteral("deviation.png"),
-            QStringLiteral("PNG images (*.png);;SVG images (*.svg)"));
+        const QString name =
+            AskExportFileName(this, QStringLiteral("Save Image"), QStringLiteral("deviation.png"),
+                              QStringLiteral("PNG images (*.png);;SVG images (*.svg)"));
         if (!name.isEmpty()) {
             SaveImage(name);
         }
@@ -508,39 +508,39 @@ void CWorkbenchWnd::CopyStandardRates() {
 }
 
 bool CWorkbenchWnd::ExportCsv(const QString& fileName) {
-    // Written whole or not at all: a failed write leaves any old file as it was.
-    QSaveFile file(fileName);
-    const QByteArray csv = m_standardRates->ToText({}, QLatin1Char(',')).toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.commit()) {
-        SetStatus(QStringLiteral("Could not write %1: %2").arg(fileName, file.errorString()));
-        return false;
-    }
-    SetStatus(QStringLiteral("Wrote %1").arg(fileName));
-    return true;
+    return WriteExport(fileName, m_standardRates->ToText({}, QLatin1Char(',')).toUtf8());
 }
 
 bool CWorkbenchWnd::SaveImage(const QString& fileName) {
-    QSaveFile file(fileName);
-    bool written = file.open(QIODevice::WriteOnly);
-    if (written &&
-        QFileInfo(fileName).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0) {
+    // Drawn into memory first: the image writers do not all tell a failed write.
+    QByteArray image;
+    QBuffer buffer(&image);
+    buffer.open(QIODevice::WriteOnly);
+    if (QFileInfo(fileName).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0) {
         QSvgGenerator svg;
-        svg.setOutputDevice(&file);
+        svg.setOutputDevice(&buffer);
         svg.setSize(m_chart->size());
         svg.setViewBox(m_chart->rect());
         svg.setTitle(windowTitle());
         QPainter painter(&svg);
         m_chart->render(&painter);
-        written = painter.end();
-    } else if (written) {
-        written = m_chart->grab().save(&file, "PNG");
+        painter.end();
+    } else {
+        m_chart->grab().save(&buffer, "PNG");
     }
-    if (!written || !file.commit()) {
-        SetStatus(QStringLiteral("Could not write %1: %2").arg(fileName, file.errorString()));
-        return false;
+    return WriteExport(fileName, image);
+}
+
+bool CWorkbenchWnd::WriteExport(const QString& fileName, const QByteArray& bytes) {
+    QString why;
+    if (bytes.isEmpty()) {
+        why = QStringLiteral("nothing to write");
+    } else if (WriteWholeFile(fileName, bytes, why)) {
+        SetStatus(QStringLiteral("Wrote %1").arg(fileName));
+        return true;
     }
-    SetStatus(QStringLiteral("Wrote %1").arg(fileName));
-    return true;
+    SetStatus(QStringLiteral("Could not write %1: %2; any old file is kept").arg(fileName, why));
+    return false;
 }
 
 void CWorkbenchWnd::FindCrystals() {

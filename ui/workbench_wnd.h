@@ -72,6 +72,8 @@ private:
     void StartPlot();
     void ShowPlot();
     void ShowCrystals();
+    // Writes an export whole or not at all and says which in the status line.
+    bool WriteExport(const QString& fileName, const QByteArray& bytes);
     void SetStatus(const QString& text);
     void OnPlotHovered(const QPointF& point, bool state);
     void OnPlotClicked(const QPointF& point);
