@@ -29,6 +29,21 @@ uint64_t BlockStart(uint32_t block) {
 // Fewer rates than this are counted on the calling thread: a thread start costs more.
 constexpr uint32_t kRatesWorthAThread = 1u << 18;
 
+// Threads joined when they go, also when a later start throws: what std::jthread does, which
+// the WebAssembly build's standard library lacks.
+struct CJoinedThreads {
+    std::vector<std::thread> threads;
+
+    CJoinedThreads() = default;
+    CJoinedThreads(const CJoinedThreads&) = delete;
+    CJoinedThreads& operator=(const CJoinedThreads&) = delete;
+    ~CJoinedThreads() {
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+    }
+};
+
 // The counters of one thread.
 struct SurveyCounts {
     uint32_t possibleRates = 0;
@@ -94,10 +109,10 @@ AlgorithmStats CountAcceptedRates(uint32_t end, uint8_t useNewAlgorithm) {
     };
     std::vector<SurveyCounts> counts(workers);
     {
-        std::vector<std::jthread> threads;
-        threads.reserve(workers - 1);
+        CJoinedThreads joined;
+        joined.threads.reserve(workers - 1);
         for (uint32_t i = 1; i < workers; ++i) {
-            threads.emplace_back(work, std::ref(counts[i]));
+            joined.threads.emplace_back(work, std::ref(counts[i]));
         }
         work(counts[0]);
     }
