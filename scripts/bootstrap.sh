@@ -7,6 +7,7 @@ packages=(
     g++ cmake ninja-build
     libgtest-dev libbenchmark-dev libcli11-dev
     qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6opengl6-dev fonts-dejavu-core
+    xvfb xauth x11-utils
     desktop-file-utils appstream appstream-compose librsvg2-bin help2man groff-base
     bash-completion dpkg-dev lintian devscripts
     clang clang-format libclang-rt-14-dev
