@@ -173,16 +173,55 @@ void BM_ExhaustiveQuery(benchmark::State& state) {
 }
 BENCHMARK(BM_ExhaustiveQuery)->Arg(115200)->Arg(16161616)->Arg(300)->Unit(benchmark::kMicrosecond);
 
-// The three coverage counts of veltrane-calc --coverage at 18 MHz.
-void BM_Coverage(benchmark::State& state) {
-    Configure({18000000, 1, 18000000});
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(CountAcceptedRates(4500000, 0));
-        benchmark::DoNotOptimize(CountAcceptedRates(4500000, 1));
-        benchmark::DoNotOptimize(CountReachableRates(18000000, 1, 4499999));
+// The clocks and thread counts of the counting benchmarks: each clock on one thread and on two,
+// so that a run on two cores (taskset -c 0,1) shows both side by side.
+void AtClocksAndThreads(benchmark::internal::Benchmark* bench) {
+    for (const int64_t clock : {18000000, 72000000, 200000000}) {
+        for (const int64_t threads : {1, 2}) {
+            bench->Args({clock, threads});
+        }
     }
 }
-BENCHMARK(BM_Coverage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Counts on the given number of the survey's threads, restored afterwards.
+class SurveyThreads {
+public:
+    explicit SurveyThreads(int64_t threads) : m_saved(g_surveyThreads) {
+        g_surveyThreads = static_cast<uint32_t>(threads);
+    }
+    ~SurveyThreads() { g_surveyThreads = m_saved; }
+    SurveyThreads(const SurveyThreads&) = delete;
+    SurveyThreads& operator=(const SurveyThreads&) = delete;
+
+private:
+    uint32_t m_saved;
+};
+
+// Both survey counts over the rates below a quarter of the clock (first argument), on the
+// number of threads of the second: the survey's and --coverage's counting.
+void BM_SurveyCounts(benchmark::State& state) {
+    const auto clock = static_cast<uint32_t>(state.range(0));
+    Configure({clock, 1, clock / 4});
+    const SurveyThreads threads(state.range(1));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(CountAcceptedRates(clock / 4, 0));
+        benchmark::DoNotOptimize(CountAcceptedRates(clock / 4, 1));
+    }
+}
+BENCHMARK(BM_SurveyCounts)->Apply(AtClocksAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The three coverage counts of veltrane-calc --coverage, as BM_SurveyCounts.
+void BM_Coverage(benchmark::State& state) {
+    const auto clock = static_cast<uint32_t>(state.range(0));
+    Configure({clock, 1, clock / 4});
+    const SurveyThreads threads(state.range(1));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(CountAcceptedRates(clock / 4, 0));
+        benchmark::DoNotOptimize(CountAcceptedRates(clock / 4, 1));
+        benchmark::DoNotOptimize(CountReachableRates(clock, 1, clock / 4 - 1));
+    }
+}
+BENCHMARK(BM_Coverage)->Apply(AtClocksAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The link reports of veltrane-calc: the standard-rate table at 72 MHz, a decoding and the
 // crystal ranking for the default rates (the standard ones up to 921600).

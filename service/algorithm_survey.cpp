@@ -44,8 +44,10 @@ struct CJoinedThreads {
     }
 };
 
-// The counters of one thread.
-struct SurveyCounts {
+// The counters of one thread. Each thread counts into a copy of its own on its stack and hands
+// it over once at its end, into a slot of a cache line of its own: counters that threads add to
+// side by side would share a line and stall each other on every rate.
+struct alignas(64) SurveyCounts {
     uint32_t possibleRates = 0;
     uint32_t timesClockSum = 0;
     uint32_t attemptedRates = 0;
@@ -95,17 +97,19 @@ AlgorithmStats CountAcceptedRates(uint32_t end, uint8_t useNewAlgorithm) {
     // read the model and the module variables.
     const uint32_t workers = end < kRatesWorthAThread ? 1 : std::clamp(g_surveyThreads, 1u, 64u);
     std::atomic<uint32_t> nextBlock{0};
-    const auto work = [end, useNewAlgorithm, &nextBlock](SurveyCounts& counts) {
+    const auto work = [end, useNewAlgorithm, &nextBlock](SurveyCounts& result) {
+        SurveyCounts counts;
         for (;;) {
             const uint32_t block = nextBlock.fetch_add(1);
             const uint64_t first = BlockStart(block);
             if (first >= end) {
-                return;
+                break;
             }
             const uint64_t last = std::min<uint64_t>(BlockStart(block + 1), end);
             SurveyRates(static_cast<uint32_t>(first), static_cast<uint32_t>(last), useNewAlgorithm,
                         counts);
         }
+        result = counts;
     };
     std::vector<SurveyCounts> counts(workers);
     {
