@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds and runs every test. With --sanitize, runs the whole suite again under AddressSanitizer
-# and UndefinedBehaviorSanitizer (clang).
+# and UndefinedBehaviorSanitizer (clang). With --web, builds the page (scripts/web.sh), serves it
+# and drives it in headless Chromium against the release build's veltrane-calc.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 sanitize=0
+web=0
 for arg in "$@"; do
     case "$arg" in
         --sanitize) sanitize=1 ;;
-        *) echo "usage: scripts/test.sh [--sanitize]" >&2; exit 2 ;;
+        --web) web=1 ;;
+        *) echo "usage: scripts/test.sh [--sanitize] [--web]" >&2; exit 2 ;;
     esac
 done
 
@@ -24,4 +27,21 @@ if [ "$sanitize" -eq 1 ]; then
     cmake --preset sanitize >/dev/null
     cmake --build --preset sanitize -j "$jobs"
     ctest --preset sanitize -j "$jobs"
+fi
+
+if [ "$web" -eq 1 ]; then
+    scripts/web.sh --build
+    if ! dpkg-query -W -f='${Status}' chromium 2>/dev/null | grep -q 'install ok installed'; then
+        echo "Installing: chromium"
+        sudo=()
+        [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+        export DEBIAN_FRONTEND=noninteractive
+        "${sudo[@]}" apt-get update -qq
+        "${sudo[@]}" apt-get install -y -qq --no-install-recommends chromium
+    fi
+    # The driver's packages, as locked, outside the source tree.
+    mkdir -p build/web-test
+    cp tests/web/package.json tests/web/package-lock.json tests/web/page_test.mjs build/web-test/
+    (cd build/web-test && npm ci --no-audit --no-fund --loglevel=error)
+    node build/web-test/page_test.mjs build/web build/release/cli/veltrane-calc
 fi

@@ -1,0 +1,241 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The page against veltrane-calc: serves build/web on 127.0.0.1, drives it in headless Chromium,
+// types each query into the boxes and compares what the page shows with what veltrane-calc
+// prints for the same values: the result lines, the refusals, one link table and its CSV.
+//
+//   node page_test.mjs PAGE_DIR VELTRANE_CALC
+import { execFileSync, spawnSync } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
+import { extname, join, resolve, sep } from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+const [pageDir, calc] = process.argv.slice(2).map((path) => resolve(path));
+if (!pageDir || !calc) {
+  console.error('usage: node page_test.mjs PAGE_DIR VELTRANE_CALC');
+  process.exit(2);
+}
+
+// veltrane-calc run with args, which must end with one of statuses.
+function calcOutput(args, statuses = [0]) {
+  const run = spawnSync(calc, args, { encoding: 'utf8' });
+  if (!statuses.includes(run.status)) {
+    throw new Error(`veltrane-calc ${args.join(' ')} ended with ${run.status}: ${run.stderr}`);
+  }
+  return run;
+}
+
+// The page's files as a static host serves them, and nothing else.
+const types = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.wasm': 'application/wasm',
+};
+const server = createServer((request, response) => {
+  const path = new URL(request.url, 'http://localhost').pathname;
+  const file = resolve(pageDir, `.${path.endsWith('/') ? `${path}index.html` : path}`);
+  if (!file.startsWith(pageDir + sep) || !statSync(file, { throwIfNoEntry: false })?.isFile()) {
+    response.writeHead(404).end();
+    return;
+  }
+  response.writeHead(200, { 'Content-Type': types[extname(file)] ?? 'application/octet-stream' });
+  response.end(readFileSync(file));
+});
+await new Promise((done) => server.listen(0, '127.0.0.1', done));
+const url = `http://127.0.0.1:${server.address().port}/`;
+
+// Chromium from PATH, on its own new profile; the sandbox is off only for root, who has none.
+const chromium = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
+const profile = mkdtempSync(join(tmpdir(), 'veltrane-page-'));
+const downloads = join(profile, 'downloads');
+mkdirSync(downloads);
+const browser = await puppeteer.launch({
+  executablePath: chromium,
+  headless: true,
+  userDataDir: profile,
+  args: [
+    '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    ...(process.getuid?.() === 0 ? ['--no-sandbox'] : []),
+  ],
+});
+
+let passed = 0;
+let failed = 0;
+async function check(name, body) {
+  try {
+    await body();
+    passed += 1;
+    console.log(`ok - ${name}`);
+  } catch (error) {
+    failed += 1;
+    console.log(`not ok - ${name}\n  ${String(error.message ?? error).replaceAll('\n', '\n  ')}`);
+  }
+}
+function expectEqual(actual, expected, what) {
+  if (actual !== expected) {
+    throw new Error(`${what}:\n  page:          ${JSON.stringify(actual)}\n` +
+                    `  veltrane-calc: ${JSON.stringify(expected)}`);
+  }
+}
+
+try {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error.message));
+  await page.goto(url);
+  await page.waitForSelector('html[data-ready="true"]', { timeout: 20000 });
+
+  // The boxes and results by their labels, as a screen reader finds them.
+  const box = async (label) => {
+    const handle = await page.$(`aria/${label}[role="textbox"]`);
+    if (!handle) {
+      throw new Error(`no box labelled ${label}`);
+    }
+    return handle;
+  };
+  const type = async (label, text) => {
+    const handle = await box(label);
+    await handle.evaluate((input) => { input.value = ''; });
+    await handle.type(text);
+    return handle;
+  };
+  const value = async (label) => (await box(label)).evaluate((input) => input.value);
+  // The message a box is described by, or the form's own line.
+  const message = async (label) => (await box(label)).evaluate(
+    (input) => document.getElementById(input.getAttribute('aria-describedby')).textContent);
+  const text = (selector) => page.$eval(selector, (element) => element.textContent);
+
+  // Typed into the calculator, Enter in the last box: name, boxes (a preset button first when
+  // given), and veltrane-calc's arguments for the same values.
+  const queries = [
+    ['accepted at the 18 MBaud start', { rate: '115200' }, ['115200']],
+    ['refused with neighbours', { rate: '17000000' }, ['17000000']],
+    ['above the bound', { rate: '20000000' }, ['20000000']],
+    ['the highest rate', { rate: '18000000' }, ['18000000']],
+    ['15 MBaud preset', { preset: '15MBaud', rate: '15000000' }, ['--preset', '15M', '15000000']],
+    ['divided clock', { crystal: '1843200', scale: '-2', rate: '115200' },
+     ['--crystal', '1843200', '--scale', '-2', '115200']],
+    ['clock above 171 MHz', { crystal: '72000000', scale: '3', rate: '115200' },
+     ['--crystal', '72000000', '--scale', '3', '115200']],
+    ['low bound', { crystal: '18432000', scale: '1', max: '9600', rate: '9601' },
+     ['--crystal', '18432000', '--scale', '1', '--max', '9600', '9601']],
+    ['slow rate', { crystal: '14745600', scale: '1', max: '921600', rate: '50' },
+     ['--crystal', '14745600', '--scale', '1', '--max', '921600', '50']],
+  ];
+  // The six results, labelled with the captions of veltrane-calc's lines.
+  const captions = ['Exact Baudrate', 'Divisor Value', 'Times Clock Value', 'Clock Prescaler',
+                    'Next Higher Possible Baudrate', 'Next Lower Possible Baudrate'];
+  const labels = { crystal: 'Crystal Frequency', scale: 'Baudrate Divisor Value',
+                   max: 'Highest Baudrate', rate: 'Desired Baudrate' };
+  const fill = async (boxes) => {
+    await page.click('aria/18MBaud[role="button"]');
+    if (boxes.preset) {
+      await page.click(`aria/${boxes.preset}[role="button"]`);
+    }
+    let last = null;
+    for (const key of ['crystal', 'scale', 'max', 'rate']) {
+      if (boxes[key] !== undefined) {
+        last = await type(labels[key], boxes[key]);
+      }
+    }
+    return last;
+  };
+
+  for (const [name, boxes, args] of queries) {
+    await check(`query: ${name}`, async () => {
+      const expected = calcOutput(args, [0, 1]).stdout;  // 1: the rate is refused
+      await (await fill(boxes)).press('Enter');
+      expectEqual(await text('#lines'), expected, 'result lines');
+      for (const caption of captions) {
+        const line = expected.split('\n').find((l) => l.startsWith(`${caption} : `));
+        expectEqual(await value(caption), line.slice(caption.length + 3), caption);
+      }
+    });
+  }
+
+  // Refused values: name, boxes, the box whose message shows (the clock: the form's line), and
+  // veltrane-calc's arguments; its one line on standard error is the option and the message.
+  const options = { crystal: '--crystal', scale: '--scale', max: '--max', rate: 'RATE',
+                    clock: '--crystal/--scale/--max' };
+  const refusals = [
+    ['crystal not a number', { crystal: 'abc', rate: '9600' }, 'crystal', ['--crystal', 'abc', '9600']],
+    ['crystal past 32 bits', { crystal: '4294967296', rate: '9600' }, 'crystal',
+     ['--crystal', '4294967296', '9600']],
+    ['crystal zero', { crystal: '0', rate: '9600' }, 'crystal', ['--crystal', '0', '9600']],
+    ['scale zero', { scale: '0', rate: '9600' }, 'scale', ['--scale', '0', '9600']],
+    ['scale with a plus', { scale: '+2', rate: '9600' }, 'scale', ['--scale', '+2', '9600']],
+    ['bound empty', { max: '', rate: '9600' }, 'max', ['--max', '', '9600']],
+    ['rate with trailing text', { rate: '115200baud' }, 'rate', ['115200baud']],
+    ['rate in hex', { rate: '0x10' }, 'rate', ['0x10']],
+    ['rate with a blank', { rate: ' 9600' }, 'rate', [' 9600']],
+    ['clock out of range', { scale: '60', rate: '9600' }, 'clock', ['--scale', '60', '9600']],
+    ['bound past the clock limit', { scale: '3', max: '38177488', rate: '9600' }, 'clock',
+     ['--scale', '3', '--max', '38177488', '9600']],
+  ];
+  for (const [name, boxes, shown, args] of refusals) {
+    await check(`refusal: ${name}`, async () => {
+      const line = calcOutput(args, [2]).stderr;
+      await (await fill(boxes)).press('Enter');
+      const shownText = shown === 'clock' ? await text('#clock-error')
+                                          : await message(labels[shown]);
+      expectEqual(`veltrane-calc: ${options[shown]}: ${shownText}\n`, line, 'message');
+      expectEqual(await value('Exact Baudrate'), '', 'the results cleared');
+    });
+  }
+
+  // One link table: the standard rates up to the bound and the desired rate, with a frame, a
+  // crystal tolerance and a far end; its cells as veltrane-calc's text table and its CSV
+  // download byte for byte.
+  const linkArgs = ['--crystal', '1843200', '--scale', '1', '--max', '460800', '--frame', '7E1',
+                    '--ppm', '50', '--far-end', '0.5'];
+  await check('link table and its CSV download', async () => {
+    await fill({ crystal: '1843200', scale: '1', max: '460800', rate: '250000' });
+    await type('Frame', '7E1');
+    await type('Crystal Tolerance (ppm)', '50');
+    await (await type('Far End Error (%)', '0.5')).press('Enter');
+    const expected = calcOutput([...linkArgs, '--table', '250000']).stdout;
+    const rows = await page.$$eval('#rate-table tr', (trs) =>
+      trs.map((tr) => [...tr.cells].map((cell) => cell.textContent)));
+    const expectedRows = expected.trimEnd().split('\n').map((l) => l.trim().split(/ {2,}/));
+    expectEqual(JSON.stringify(rows), JSON.stringify(expectedRows), 'table cells');
+
+    const client = await page.createCDPSession();
+    await client.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+    await page.click('aria/Download CSV[role="button"]');
+    const file = join(downloads, 'veltrane-table.csv');
+    for (let i = 0; i < 100 && !existsSync(file); ++i) {
+      await new Promise((done) => setTimeout(done, 100));
+    }
+    const csv = calcOutput([...linkArgs, '--table', '--csv', '250000']).stdout;
+    expectEqual(readFileSync(file, 'utf8'), csv, 'CSV download');
+  });
+
+  await check('link options refused', async () => {
+    for (const [label, typed, option] of [['Frame', '8X1', '--frame'],
+                                          ['Crystal Tolerance (ppm)', '-1', '--ppm'],
+                                          ['Far End Error (%)', '1.23456', '--far-end']]) {
+      await type('Frame', '8N1');
+      await type('Crystal Tolerance (ppm)', '');
+      await (await type(label, typed)).press('Enter');
+      const line = calcOutput(['--table', option, typed], [2]).stderr;
+      expectEqual(line, `veltrane-calc: ${option}: ${await message(label)}\n`, label);
+    }
+  });
+
+  await check('survey report', async () => {
+    await page.click('aria/Run Survey[role="button"]');
+    expectEqual(await text('#survey'), calcOutput(['--survey']).stdout, 'survey');
+  });
+
+  await check('no script errors', async () => expectEqual(errors.join('\n'), '', 'page errors'));
+} finally {
+  await browser.close();
+  server.close();
+  rmSync(profile, { recursive: true, force: true });
+}
+
+console.log(`web: ${passed} passed, ${failed} failed`);
+process.exit(failed === 0 ? 0 : 1);
