@@ -41,7 +41,7 @@ if [ "$web" -eq 1 ]; then
     fi
     # The driver's packages, as locked, outside the source tree.
     mkdir -p build/web-test
-    cp tests/web/package.json tests/web/package-lock.json tests/web/page_test.mjs build/web-test/
+    cp tests/web/package.json tests/web/package-lock.json tests/web/*.mjs build/web-test/
     (cd build/web-test && npm ci --no-audit --no-fund --loglevel=error)
     node build/web-test/page_test.mjs build/web build/release/cli/veltrane-calc
 fi

@@ -4,12 +4,11 @@
 // prints for the same values: the result lines, the refusals, one link table and its CSV.
 //
 //   node page_test.mjs PAGE_DIR VELTRANE_CALC
-import { execFileSync, spawnSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
-import { createServer } from 'node:http';
-import { tmpdir } from 'node:os';
-import { extname, join, resolve, sep } from 'node:path';
-import puppeteer from 'puppeteer-core';
+import { spawnSync } from 'node:child_process';
+import { existsSync, mkdirSync, readFileSync } from 'node:fs';
+import { join, resolve } from 'node:path';
+
+import { launchChromium, servePage } from './page_driver.mjs';
 
 const [pageDir, calc] = process.argv.slice(2).map((path) => resolve(path));
 if (!pageDir || !calc) {
@@ -26,41 +25,10 @@ function calcOutput(args, statuses = [0]) {
   return run;
 }
 
-// The page's files as a static host serves them, and nothing else.
-const types = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript; charset=utf-8',
-  '.css': 'text/css; charset=utf-8',
-  '.wasm': 'application/wasm',
-};
-const server = createServer((request, response) => {
-  const path = new URL(request.url, 'http://localhost').pathname;
-  const file = resolve(pageDir, `.${path.endsWith('/') ? `${path}index.html` : path}`);
-  if (!file.startsWith(pageDir + sep) || !statSync(file, { throwIfNoEntry: false })?.isFile()) {
-    response.writeHead(404).end();
-    return;
-  }
-  response.writeHead(200, { 'Content-Type': types[extname(file)] ?? 'application/octet-stream' });
-  response.end(readFileSync(file));
-});
-await new Promise((done) => server.listen(0, '127.0.0.1', done));
-const url = `http://127.0.0.1:${server.address().port}/`;
-
-// Chromium from PATH, on its own new profile; the sandbox is off only for root, who has none.
-const chromium = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
-const profile = mkdtempSync(join(tmpdir(), 'veltrane-page-'));
+const { server, url } = await servePage(pageDir);
+const { browser, profile, close } = await launchChromium();
 const downloads = join(profile, 'downloads');
 mkdirSync(downloads);
-const browser = await puppeteer.launch({
-  executablePath: chromium,
-  headless: true,
-  userDataDir: profile,
-  args: [
-    '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    ...(process.getuid?.() === 0 ? ['--no-sandbox'] : []),
-  ],
-});
 
 let passed = 0;
 let failed = 0;
@@ -232,9 +200,8 @@ try {
 
   await check('no script errors', async () => expectEqual(errors.join('\n'), '', 'page errors'));
 } finally {
-  await browser.close();
+  await close();
   server.close();
-  rmSync(profile, { recursive: true, force: true });
 }
 
 console.log(`web: ${passed} passed, ${failed} failed`);
