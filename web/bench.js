@@ -29,6 +29,9 @@ function perCall(body) {
   return elapsed / calls;
 }
 
+// The glue's first calls compile it; they are not what a query costs.
+perCall(() => core.query('72000000', '1', '18000000', '9600'));
+
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const figures = {
   'module load, first': loads[0],
