@@ -149,7 +149,8 @@ private slots:
         QVERIFY(written.readLine().startsWith("Rate,Window,Divisor,"));
         // A folder that is not there: nothing written, and the window says why.
         QVERIFY(!workbench.ExportCsv(dir.filePath(QStringLiteral("missing/rates.csv"))));
-        QVERIFY(workbench.StatusText().startsWith(QStringLiteral("Could not write")));
+        QVERIFY(
+            workbench.StatusText().startsWith(QStringLiteral("Standard Rates: Could not write")));
         QVERIFY(workbench.SaveImage(dir.filePath(QStringLiteral("plot.svg"))));
         QVERIFY(QFile(dir.filePath(QStringLiteral("plot.svg"))).size() > 0);
     }
@@ -241,7 +242,8 @@ private slots:
         workbench.CancelCrystalSearch();
         QVERIFY(QThreadPool::globalInstance()->waitForDone(30000));
         QTRY_VERIFY(!workbench.IsCrystalSearchRunning());
-        QCOMPARE(workbench.StatusText(), QStringLiteral("Crystal search cancelled"));
+        QCOMPARE(workbench.StatusText(),
+                 QStringLiteral("Crystal Finder: Crystal search cancelled"));
         workbench.FindCrystals();  // a search run to its end fills the table
         QTRY_VERIFY_WITH_TIMEOUT(workbench.Crystals()->rowCount() > 0, 30000);
     }

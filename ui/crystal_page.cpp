@@ -1,0 +1,154 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/crystal_page.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <limits>
+
+#include "resources/crystal_catalogue.h"
+#include "service/value_reading.h"
+
+namespace {
+
+// The page's texts.
+constexpr char kTitle[] = "Cr&ystal Finder";
+constexpr char kRates[] = "Rate&s:";
+constexpr char kRatesName[] = "Rates the crystal must serve";
+constexpr char kRateCount[] = "%1 rates";
+constexpr char kFind[] = "F&ind Crystals";
+constexpr char kCancel[] = "&Cancel Search";
+constexpr char kProgressName[] = "Crystal search progress";
+constexpr char kApply[] = "A&pply Crystal";
+constexpr char kTableName[] = "Crystals ranked";
+constexpr char kRefused[] = "'%1' is not %2";
+constexpr char kNoRates[] = "give at least one rate";
+constexpr char kRatesProblem[] = "Rates: %1";
+constexpr char kSearching[] = "Searching the crystal catalogue for %1 rates...";
+constexpr char kCancelled[] = "Crystal search cancelled";
+constexpr char kRanked[] = "Ranked %1 crystals for %2 rates";
+constexpr char kApplied[] = "Crystal %1 Hz put into the calculator, which calculated with it";
+
+}  // namespace
+
+CCrystalPage::CCrystalPage(QWidget* parent) : CWorkbenchPage(UiText(kTitle), parent) {
+    m_model = new CCrystalModel(this);
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    m_rates = new QLineEdit;
+    m_rates->setMaxLength(std::numeric_limits<int>::max());  // a pasted list is never cut
+    m_rates->setAccessibleName(UiText(kRatesName));
+    QStringList standard;
+    for (const uint32_t rate : ::StandardRates()) {
+        if (rate <= 921600) {
+            standard << QString::number(rate);
+        }
+    }
+    m_rates->setText(standard.join(QLatin1Char(' ')));
+    m_rateCount = new QLabel;
+    auto* ratesRow = new QHBoxLayout;
+    ratesRow->addWidget(m_rates, 1);
+    ratesRow->addWidget(m_rateCount);
+    auto* ratesLabel = new QLabel(UiText(kRates));
+    ratesLabel->setBuddy(m_rates);
+    form->addRow(ratesLabel, ratesRow);
+    layout->addLayout(form);
+    auto* row = new QHBoxLayout;
+    m_find = new QPushButton(UiText(kFind));
+    m_cancel = new QPushButton(UiText(kCancel));
+    m_progress = new QProgressBar;
+    m_progress->setAccessibleName(UiText(kProgressName));
+    m_apply = new QPushButton(UiText(kApply));
+    row->addWidget(m_find);
+    row->addWidget(m_cancel);
+    row->addWidget(m_progress);
+    row->addStretch();
+    row->addWidget(m_apply);
+    layout->addLayout(row);
+    m_view = NewPageTable(m_model, UiText(kTableName));
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    layout->addWidget(m_view);
+
+    m_job = new CBackgroundJob<CrystalRanking>(
+        m_progress, m_cancel, this, [this](CrystalRanking&& ranking) {
+            m_model->SetScores(ranking.scores, ranking.rateCount);
+            SetStatus(UiText(kRanked).arg(m_model->rowCount()).arg(ranking.rateCount));
+        });
+    connect(m_job, &CBackgroundJobBase::cancelled, this, [this] { SetStatus(UiText(kCancelled)); });
+    connect(m_find, &QPushButton::clicked, this, &CCrystalPage::Find);
+    connect(m_apply, &QPushButton::clicked, this, &CCrystalPage::Apply);
+    connect(m_rates, &QLineEdit::textChanged, this, &CCrystalPage::ShowRateCount);
+    connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &CCrystalPage::EnableApply);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &CCrystalPage::EnableApply);
+    ShowRateCount();
+    EnableApply();
+}
+
+void CCrystalPage::Show(const WorkbenchInputs& inputs) {
+    m_inputs = inputs;
+}
+
+std::optional<std::vector<uint32_t>> CCrystalPage::ReadRates(QString& why) const {
+    std::vector<uint32_t> rates;
+    for (const QString& word :
+         m_rates->text().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+        const std::optional<int64_t> rate = ParseStrictDecimal(word.toStdString(), 1, UINT32_MAX);
+        if (!rate) {
+            why = UiText(kRefused).arg(word, UiText(kRateValues));
+            return std::nullopt;
+        }
+        rates.push_back(static_cast<uint32_t>(*rate));
+    }
+    if (rates.empty()) {
+        why = UiText(kNoRates);
+        return std::nullopt;
+    }
+    return rates;
+}
+
+void CCrystalPage::ShowRateCount() {
+    QString why;
+    const std::optional<std::vector<uint32_t>> rates = ReadRates(why);
+    m_rateCount->setText(rates ? UiText(kRateCount).arg(rates->size()) : why);
+}
+
+void CCrystalPage::Find() {
+    QString why;
+    const std::optional<std::vector<uint32_t>> rates = ReadRates(why);
+    if (!rates) {
+        SetStatus(UiText(kRatesProblem).arg(why));
+        return;
+    }
+    const WorkbenchInputs inputs = m_inputs;
+    SetStatus(UiText(kSearching).arg(rates->size()));
+    m_job->Start([inputs, rates = *rates](const JobProgress& progress) {
+        return CrystalRanking{RankCrystals(CrystalCatalogue(), inputs.clockScale, inputs.maxBaud,
+                                           rates, inputs.link, progress),
+                              rates.size()};
+    });
+}
+
+void CCrystalPage::Cancel() {
+    m_job->Cancel();
+}
+
+void CCrystalPage::EnableApply() {
+    m_apply->setEnabled(m_view->selectionModel()->hasSelection());
+}
+
+void CCrystalPage::Apply() {
+    const QModelIndexList rows = m_view->selectionModel()->selectedRows();
+    const uint32_t crystal = rows.isEmpty() ? 0 : m_model->CrystalAt(rows.front().row());
+    if (crystal != 0) {
+        emit crystalApplied(crystal);
+        SetStatus(UiText(kApplied).arg(crystal));
+    }
+}

@@ -1,0 +1,376 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/plot_page.h"
+
+#include <QBuffer>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScatterSeries>
+#include <QSvgGenerator>
+#include <QToolTip>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+
+#include "ui/export_file.h"
+
+namespace {
+
+// The page's texts.
+constexpr char kTitle[] = "P&lot";
+constexpr char kSpan[] = "S&pan:";
+constexpr char kSpanName[] = "Plot span";
+constexpr char kAroundRate[] = "0.9 to 1.1 times the desired rate";
+constexpr char kOverview[] = "300 to the bound (logarithmic)";
+constexpr char kProgressName[] = "Plot progress";
+constexpr char kCancel[] = "&Cancel";
+constexpr char kSave[] = "Save &Image...";
+constexpr char kSaveCaption[] = "Save Image";
+constexpr char kSaveName[] = "deviation.png";
+constexpr char kSaveFilter[] = "PNG images (*.png);;SVG images (*.svg)";
+constexpr char kChartName[] = "Deviation plot";
+constexpr char kRateAxis[] = "Desired rate (baud)";
+constexpr char kDeviationAxis[] = "Deviation (%)";
+constexpr char kBest[] = "Exhaustive best";
+constexpr char kWindow[] = "Calculator's search";
+constexpr char kOnePercent[] = "\u00b11 %";
+constexpr char kBestBudget[] = "Best's \u00b1budget";
+constexpr char kWindowBudget[] = "Calculator's \u00b1budget";
+constexpr char kChartTitle[] = "Deviation at %1 Hz, %2";
+constexpr char kPoint[] =
+    "%1\n%2 baud: deviation %3 %, budget \u00b1%4 %\ndivisor %5, times clock %6, prescaler %7";
+constexpr char kComputing[] = "Computing the plot...";
+constexpr char kCancelled[] = "Plot cancelled; it shows the last finished one";
+constexpr char kDrawn[] = "%1 rates from %2 to %3 baud";
+constexpr char kWrote[] = "Wrote %1";
+constexpr char kNotWritten[] = "Could not write %1: %2; any old file is kept";
+constexpr char kNothing[] = "nothing to write";
+
+constexpr size_t kPlotPoints = 400;
+constexpr int kPointReach = 12;  // pixels from a point where pointing still finds it
+
+const QColor kBestColour(0x1b, 0x3a, 0x5c);
+const QColor kWindowColour(0xe0, 0x8a, 0x00);
+
+// The budget a point leaves for the link: the times clock's tolerance, half of it when the far
+// end is not known, else less the far end's error.
+double BudgetPercent(const PlotPoint& point, const LinkConditions& link) {
+    const double tolerance = TolerancePercent(point.settings.timesClock, link.frame.SampledBits());
+    return link.farEndPpm ? tolerance - *link.farEndPpm / 10000.0 : tolerance / 2;
+}
+
+// The number of decimals a label needs to show steps of step.
+int Decimals(double step) {
+    return std::max(0, static_cast<int>(std::ceil(-std::log10(step) - 1e-9)));
+}
+
+}  // namespace
+
+double RoundStep(double value) {
+    double decade = std::pow(10.0, std::floor(std::log10(value)));
+    for (;;) {
+        for (const double factor : {1.0, 2.0, 5.0}) {
+            if (factor * decade >= value * (1 - 1e-12)) {
+                return factor * decade;
+            }
+        }
+        decade *= 10;
+    }
+}
+
+QString ShortRate(double rate) {
+    if (rate >= 1e6) {
+        return QStringLiteral("%1 M").arg(rate / 1e6);
+    }
+    if (rate >= 1e3) {
+        return QStringLiteral("%1 k").arg(rate / 1e3);
+    }
+    return QString::number(rate);
+}
+
+CPlotPage::CPlotPage(QWidget* parent) : CWorkbenchPage(UiText(kTitle), parent) {
+    auto* layout = new QVBoxLayout(this);
+    auto* row = new QHBoxLayout;
+    auto* label = new QLabel(UiText(kSpan));
+    m_span = new QComboBox;
+    m_span->addItems({UiText(kAroundRate), UiText(kOverview)});
+    m_span->setAccessibleName(UiText(kSpanName));
+    label->setBuddy(m_span);
+    m_progress = new QProgressBar;
+    m_progress->setAccessibleName(UiText(kProgressName));
+    m_cancel = new QPushButton(UiText(kCancel));
+    auto* save = new QPushButton(UiText(kSave));
+    row->addWidget(label);
+    row->addWidget(m_span);
+    row->addWidget(m_progress);
+    row->addWidget(m_cancel);
+    row->addStretch();
+    row->addWidget(save);
+    layout->addLayout(row);
+    m_chart = new QChartView(new QChart);
+    m_chart->setRenderHint(QPainter::Antialiasing);
+    m_chart->setAccessibleName(UiText(kChartName));
+    m_chart->setMouseTracking(true);
+    m_chart->viewport()->setMouseTracking(true);
+    m_chart->viewport()->installEventFilter(this);
+    layout->addWidget(m_chart, 1);
+
+    m_job = new CBackgroundJob<ComputedPlot>(
+        m_progress, m_cancel, this, [this](ComputedPlot&& computed) { Draw(std::move(computed)); });
+    connect(m_job, &CBackgroundJobBase::cancelled, this, [this] { SetStatus(UiText(kCancelled)); });
+    connect(m_span, &QComboBox::currentIndexChanged, this, &CPlotPage::Start);
+    connect(save, &QPushButton::clicked, this, [this] {
+        const QString name =
+            AskExportFileName(this, UiText(kSaveCaption), UiText(kSaveName), UiText(kSaveFilter));
+        if (!name.isEmpty()) {
+            SaveImage(name);
+        }
+    });
+}
+
+void CPlotPage::Show(const WorkbenchInputs& inputs) {
+    m_inputs = inputs;
+    Start();
+}
+
+void CPlotPage::Start() {
+    const WorkbenchInputs inputs = m_inputs;
+    const PlotSpan span = m_span->currentIndex() == 1 ? PlotSpan::Overview : PlotSpan::AroundRate;
+    SetStatus(UiText(kComputing));
+    m_job->Start([inputs, span](const JobProgress& progress) {
+        return ComputedPlot{inputs, ComputeDeviationPlot(inputs, span, kPlotPoints, progress)};
+    });
+}
+
+double CPlotPage::AxisValue(double rate) const {
+    return m_shown.plot.span == PlotSpan::Overview ? std::log10(rate) : rate;
+}
+
+void CPlotPage::Draw(ComputedPlot&& computed) {
+    m_shown = std::move(computed);
+    const DeviationPlot& plot = m_shown.plot;
+    const LinkConditions& link = m_shown.inputs.link;
+    QChart* chart = m_chart->chart();
+    chart->removeAllSeries();
+    m_anchor = nullptr;
+    for (QAbstractAxis* axis : chart->axes()) {
+        chart->removeAxis(axis);
+        delete axis;
+    }
+
+    // The rate axis: round steps about the desired rate, which stands on the centre tick; or
+    // decades on a logarithmic scale, drawn as a linear axis over the logarithm so that the
+    // labels can read 1 k and 10 M.
+    QAbstractAxis* x = nullptr;
+    if (plot.span == PlotSpan::Overview) {
+        auto* decades = new QCategoryAxis;
+        const double from = std::log10(static_cast<double>(plot.first));
+        const double to = std::log10(static_cast<double>(plot.last));
+        decades->setRange(from, to);
+        decades->setStartValue(from);
+        decades->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        decades->append(ShortRate(plot.first), from + 1e-9);
+        for (double decade = std::ceil(from + 1e-9); decade <= to; ++decade) {
+            if (decade - from > 0.3) {  // clear of the first label
+                decades->append(ShortRate(std::pow(10.0, decade)), decade);
+            }
+        }
+        x = decades;
+    } else {
+        const double centre = m_shown.inputs.desiredRate;
+        const double half = std::max(centre - plot.first, plot.last - centre);
+        const double step = RoundStep(std::max(1.0, half / 3));
+        const double steps = std::ceil(half / step - 1e-9);
+        auto* linear = new QValueAxis;
+        linear->setTickType(QValueAxis::TicksDynamic);
+        linear->setTickAnchor(centre);
+        linear->setTickInterval(step);
+        linear->setRange(centre - steps * step, centre + steps * step);
+        linear->setLabelFormat(QStringLiteral("%.0f"));
+        x = linear;
+    }
+    x->setTitleText(UiText(kRateAxis));
+
+    // The deviation axis: what is drawn, the one-percent lines among it, on round steps.
+    double low = -1;
+    double high = 1;
+    for (const PlotRuns* runs : {&plot.best, &plot.window}) {
+        for (const std::vector<PlotPoint>& run : *runs) {
+            for (const PlotPoint& point : run) {
+                const double budget = BudgetPercent(point, link);
+                low = std::min({low, point.deviationPercent, -budget});
+                high = std::max({high, point.deviationPercent, budget});
+            }
+        }
+    }
+    const double yStep = RoundStep((high - low) / 8);
+    auto* y = new QValueAxis;
+    y->setTickType(QValueAxis::TicksDynamic);
+    y->setTickAnchor(0);
+    y->setTickInterval(yStep);
+    y->setRange(std::floor(low / yStep - 0.25) * yStep, std::ceil(high / yStep + 0.25) * yStep);
+    y->setLabelFormat(QStringLiteral("%.") + QString::number(Decimals(yStep)) +
+                      QStringLiteral("f"));
+    y->setTitleText(UiText(kDeviationAxis));
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+
+    const auto add = [&](QXYSeries* series, const QString& name, bool inLegend) {
+        series->setName(name);
+        chart->addSeries(series);
+        series->attachAxis(x);
+        series->attachAxis(y);
+        chart->legend()->markers(series).front()->setVisible(inLegend);
+        if (m_anchor == nullptr) {
+            m_anchor = series;
+        }
+    };
+    // Each run of points, and the budget of each point's own times clock above and below it.
+    const auto addRuns = [&](const PlotRuns& runs, const QString& name, const QString& budgetName,
+                             const QColor& colour) {
+        bool first = true;
+        for (const std::vector<PlotPoint>& run : runs) {
+            auto* series = new QLineSeries;
+            series->setColor(colour);
+            series->setPointsVisible(run.size() == 1);
+            // Dots: the budget steps wherever the times clock changes.
+            auto* above = new QScatterSeries;
+            auto* below = new QScatterSeries;
+            for (QScatterSeries* budget : {above, below}) {
+                budget->setColor(colour.lighter(150));
+                budget->setBorderColor(Qt::transparent);
+                budget->setMarkerSize(3.5);
+            }
+            for (const PlotPoint& point : run) {
+                const double at = AxisValue(point.rate);
+                series->append(at, point.deviationPercent);
+                above->append(at, BudgetPercent(point, link));
+                below->append(at, -BudgetPercent(point, link));
+            }
+            add(series, name, first);
+            add(above, budgetName, first);
+            add(below, budgetName, false);
+            first = false;
+        }
+    };
+    addRuns(plot.best, UiText(kBest), UiText(kBestBudget), kBestColour);
+    addRuns(plot.window, UiText(kWindow), UiText(kWindowBudget), kWindowColour);
+    for (const double level : {1.0, -1.0}) {
+        auto* line = new QLineSeries;
+        QPen pen(Qt::gray);
+        pen.setStyle(Qt::DotLine);
+        line->setPen(pen);
+        line->append(AxisValue(plot.first), level);
+        line->append(AxisValue(plot.last), level);
+        add(line, UiText(kOnePercent), level > 0);
+    }
+    chart->setTitle(UiText(kChartTitle)
+                        .arg(m_shown.inputs.Clock())
+                        .arg(QString::fromStdString(link.frame.Name())));
+    size_t rates = 0;
+    for (const std::vector<PlotPoint>& run : plot.best) {
+        rates += run.size();
+    }
+    SetStatus(UiText(kDrawn).arg(rates).arg(plot.first).arg(plot.last));
+}
+
+CPlotPage::NearPoint CPlotPage::NearestPoint(const QPoint& pos) const {
+    NearPoint nearest;
+    if (m_anchor == nullptr) {
+        return nearest;
+    }
+    const QPointF at = m_chart->mapToScene(pos);
+    double best = kPointReach * kPointReach;
+    for (const bool window : {true, false}) {
+        for (const std::vector<PlotPoint>& run : window ? m_shown.plot.window : m_shown.plot.best) {
+            for (const PlotPoint& point : run) {
+                const QPointF drawn = m_chart->chart()->mapToPosition(
+                    QPointF(AxisValue(point.rate), point.deviationPercent), m_anchor);
+                const QPointF offset = drawn - at;
+                const double distance = QPointF::dotProduct(offset, offset);
+                if (distance < best) {
+                    best = distance;
+                    nearest = {&point, window};
+                }
+            }
+        }
+    }
+    return nearest;
+}
+
+QString CPlotPage::PointText(const QPoint& pos) const {
+    const NearPoint near = NearestPoint(pos);
+    if (near.point == nullptr) {
+        return {};
+    }
+    const PlotPoint& point = *near.point;
+    return UiText(kPoint)
+        .arg(UiText(near.window ? kWindow : kBest))
+        .arg(point.rate)
+        .arg(QString::asprintf("%+.3f", point.deviationPercent))
+        .arg(BudgetPercent(point, m_shown.inputs.link), 0, 'f', 3)
+        .arg(point.settings.divisor, 4, 16, QLatin1Char('0'))
+        .arg(point.settings.timesClock, 2, 16, QLatin1Char('0'))
+        .arg(point.settings.prescaler, 2, 16, QLatin1Char('0'));
+}
+
+bool CPlotPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_chart->viewport()) {
+        if (event->type() == QEvent::MouseMove) {
+            const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
+            const QString text = PointText(pos);
+            if (text.isEmpty()) {
+                QToolTip::hideText();
+            } else {
+                // Stays while the pointer rests on the point, however long.
+                QToolTip::showText(m_chart->viewport()->mapToGlobal(pos), text, m_chart->viewport(),
+                                   QRect(pos - QPoint(2, 2), QSize(5, 5)), 24 * 3600 * 1000);
+            }
+        } else if (event->type() == QEvent::MouseButtonRelease &&
+                   static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            const NearPoint near =
+                NearestPoint(static_cast<QMouseEvent*>(event)->position().toPoint());
+            if (near.point != nullptr) {
+                emit rateChosen(near.point->rate);
+            }
+        }
+    }
+    return CWorkbenchPage::eventFilter(watched, event);
+}
+
+bool CPlotPage::SaveImage(const QString& fileName) {
+    // Drawn into memory first: the image writers do not all tell a failed write.
+    QByteArray image;
+    QBuffer buffer(&image);
+    buffer.open(QIODevice::WriteOnly);
+    if (QFileInfo(fileName).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0) {
+        QSvgGenerator svg;
+        svg.setOutputDevice(&buffer);
+        svg.setSize(m_chart->size());
+        svg.setViewBox(m_chart->rect());
+        svg.setTitle(m_chart->chart()->title());
+        QPainter painter(&svg);
+        m_chart->render(&painter);
+        painter.end();
+    } else {
+        m_chart->grab().save(&buffer, "PNG");
+    }
+    QString why = UiText(kNothing);
+    if (!image.isEmpty() && WriteWholeFile(fileName, image, why)) {
+        SetStatus(UiText(kWrote).arg(fileName));
+        return true;
+    }
+    SetStatus(UiText(kNotWritten).arg(fileName, why));
+    return false;
+}

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/settings_page.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+// The page's texts.
+constexpr char kTitle[] = "Setti&ngs";
+constexpr char kRankBy[] = "Ran&k by:";
+constexpr char kRankByName[] = "Rank settings by";
+constexpr char kByDeviation[] = "Deviation";
+constexpr char kByMargin[] = "Margin";
+constexpr char kTableName[] = "Settings for the desired rate";
+constexpr char kShown[] = "%1 settings for %2 baud";
+
+}  // namespace
+
+CSettingsPage::CSettingsPage(QWidget* parent) : CWorkbenchPage(UiText(kTitle), parent) {
+    m_model = new CSettingsModel(this);
+    auto* layout = new QVBoxLayout(this);
+    auto* row = new QHBoxLayout;
+    auto* label = new QLabel(UiText(kRankBy));
+    m_rankBy = new QComboBox;
+    m_rankBy->addItems({UiText(kByDeviation), UiText(kByMargin)});
+    m_rankBy->setAccessibleName(UiText(kRankByName));
+    label->setBuddy(m_rankBy);
+    row->addWidget(label);
+    row->addWidget(m_rankBy);
+    row->addStretch();
+    layout->addLayout(row);
+    m_view = NewPageTable(m_model, UiText(kTableName));
+    layout->addWidget(m_view);
+    connect(m_rankBy, &QComboBox::currentIndexChanged, this, &CSettingsPage::Compute);
+}
+
+void CSettingsPage::Show(const WorkbenchInputs& inputs) {
+    m_inputs = inputs;
+    Compute();
+}
+
+void CSettingsPage::Compute() {
+    m_model->Compute(m_inputs, m_rankBy->currentIndex() == 1);
+    if (m_model->WindowRow() >= 0) {
+        m_view->selectRow(m_model->WindowRow());
+    }
+    SetStatus(UiText(kShown).arg(m_model->rowCount()).arg(m_inputs.desiredRate));
+}

@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The Settings page: every setting the registers allow for the desired rate, ranked by
+// deviation or by margin, with the calculator's own choice marked and selected.
+#pragma once
+
+#include "ui/workbench_page.h"
+
+class QComboBox;
+class QTableView;
+
+class CSettingsPage final : public CWorkbenchPage {
+    Q_OBJECT
+
+public:
+    explicit CSettingsPage(QWidget* parent = nullptr);
+
+    void Show(const WorkbenchInputs& inputs) override;
+    CSettingsModel* Model() const { return m_model; }
+
+private:
+    void Compute();
+
+    WorkbenchInputs m_inputs;
+    CSettingsModel* m_model = nullptr;
+    QComboBox* m_rankBy = nullptr;
+    QTableView* m_view = nullptr;
+};

@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What every page of the workbench has: a title for its tab, the configuration it shows, and
+// its own status message, which the window shows named after the page.
+#pragma once
+
+#include <QLabel>
+#include <QString>
+#include <QWidget>
+
+#include "ui/workbench_models.h"
+
+// A text shown to the user. Each page keeps its texts in one block at the top of its source.
+inline QString UiText(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+class CWorkbenchPage : public QWidget {
+    Q_OBJECT
+
+public:
+    // title with its mnemonic, as the tab shows it.
+    explicit CWorkbenchPage(const QString& title, QWidget* parent = nullptr);
+
+    const QString& Title() const { return m_title; }
+    // The title without its mnemonic, as the status line names the page.
+    QString Name() const;
+    // Shows inputs, the configuration box's values once all of them read.
+    virtual void Show(const WorkbenchInputs& inputs) = 0;
+    const QString& Status() const { return m_status; }
+
+signals:
+    void statusChanged(const QString& text);
+
+protected:
+    void SetStatus(const QString& text);
+
+private:
+    QString m_title;
+    QString m_status;
+};
+
+// A message beside a box or in the status line: one line, cut short with an ellipsis where
+// there is no room (the whole text in its tooltip), so that it never widens the window nor
+// takes room from the boxes.
+class CMessageLabel final : public QLabel {
+public:
+    explicit CMessageLabel(QWidget* parent = nullptr);
+    void SetMessage(const QString& text);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// A table view as every page shows one: whole rows selected, sized to its contents, the last
+// column taking the rest of the width.
+class QAbstractItemModel;
+class QTableView;
+QTableView* NewPageTable(QAbstractItemModel* model, const QString& accessibleName);
