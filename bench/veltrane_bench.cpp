@@ -7,8 +7,9 @@
 #include <sstream>
 
 #include "cli/available_cpus.h"
-#include "cli/link_report.h"
+#include "resources/crystal_catalogue.h"
 #include "service/rate_service.h"
+#include "service/reports.h"
 #include "tests/reference/plain_rates.h"
 
 namespace {
@@ -223,41 +224,43 @@ void BM_Coverage(benchmark::State& state) {
 }
 BENCHMARK(BM_Coverage)->Apply(AtClocksAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The link reports of veltrane-calc: the standard-rate table at 72 MHz, a decoding and the
-// crystal ranking for the default rates (the standard ones up to 921600).
-void BM_StandardTable(benchmark::State& state) {
+// The ten settings with the most margin, without listing the window: 5 baud has over a
+// hundred thousand accepted settings at 72 MHz.
+void BM_RankedByMargin(benchmark::State& state) {
     Configure({72000000, 1, 18000000});
-    const ReportSettings report{72000000, 1, 18000000, {}, ReportFormat::Json};
+    const auto desired = static_cast<uint32_t>(state.range(0));
+    const TimesClockBudget budget = BudgetPerTimesClock({});
     for (auto _ : state) {
-        std::ostringstream out;
-        PrintRateTable(out, report, {});
-        benchmark::DoNotOptimize(out.str());
+        benchmark::DoNotOptimize(QueryExhaustive(desired, 10, &budget));
+    }
+}
+BENCHMARK(BM_RankedByMargin)->Arg(5)->Arg(300)->Arg(115200)->Unit(benchmark::kMicrosecond);
+
+// The link reports of veltrane-calc, built and rendered as JSON: the standard-rate table at
+// 72 MHz, a decoding and the crystal ranking for the default rates (the standard ones up to
+// 921600).
+void BM_StandardTable(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(RenderJsonLines(
+            StandardRateReport(72000000, StandardRateRows(72000000, 1, 18000000, {}, {}))));
     }
 }
 BENCHMARK(BM_StandardTable)->Unit(benchmark::kMillisecond);
 
 void BM_Decode(benchmark::State& state) {
-    const ReportSettings report{72000000, 1, 18000000, {}, ReportFormat::Json};
     for (auto _ : state) {
-        std::ostringstream out;
-        PrintDecoded(out, report, {2, 10, 250});
-        benchmark::DoNotOptimize(out.str());
+        benchmark::DoNotOptimize(
+            RenderJsonLines(DecodeReport(72000000, DecodeRegisters(72000000, {2, 10, 250}, {}))));
     }
 }
 BENCHMARK(BM_Decode)->Unit(benchmark::kMicrosecond);
 
 void BM_FindCrystal(benchmark::State& state) {
-    std::vector<uint32_t> rates;
-    for (const uint32_t rate : StandardRates()) {
-        if (rate <= 921600) {
-            rates.push_back(rate);
-        }
-    }
-    const ReportSettings report{72000000, 1, 18000000, {}, ReportFormat::Json};
+    const std::vector<uint32_t> rates = DefaultCrystalRates();
     for (auto _ : state) {
-        std::ostringstream out;
-        PrintCrystalRanking(out, report, rates, 10, [](size_t, size_t) {});
-        benchmark::DoNotOptimize(out.str());
+        const std::vector<CrystalScore> scores = RankCrystals(
+            CrystalCatalogue(), 1, 18000000, rates, {}, [](size_t, size_t) { return true; });
+        benchmark::DoNotOptimize(RenderJsonLines(CrystalReport(scores, rates.size(), 10)));
     }
 }
 BENCHMARK(BM_FindCrystal)->Unit(benchmark::kMillisecond)->UseRealTime();

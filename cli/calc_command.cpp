@@ -2,6 +2,7 @@
 #include "cli/calc_command.h"
 
 #include <CLI/CLI.hpp>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -14,9 +15,9 @@
 #include <vector>
 
 #include "cli/argument_text.h"
-#include "cli/calc_output.h"
-#include "cli/link_report.h"
+#include "resources/crystal_catalogue.h"
 #include "service/rate_service.h"
+#include "service/reports.h"
 #include "service/value_reading.h"
 
 namespace {
@@ -32,21 +33,130 @@ struct CalcConfig {
     uint32_t maxBaud = 18000000;
 };
 
+// What the tool does: the calculator's query unless an option chooses another mode.
+enum class Mode { Query, Exhaustive, Survey, Coverage, Table, Decode, FindCrystal };
+enum class Format { Text, Csv, Json };
+
 // What the command line asks for, read and checked.
 struct CalcOptions {
-    enum class Mode { Query, Survey, Coverage, Table, Decode, FindCrystal };
     Mode mode = Mode::Query;
+    Format format = Format::Text;
     CalcConfig config;
-    bool json = false;
-    bool csv = false;
-    bool exhaustive = false;
-    size_t alternatives = 0;    // 0: none asked for
-    bool rankByMargin = false;  // the alternatives by margin instead of deviation
+    bool best = false;          // --exhaustive: the best setting and the neighbours
+    size_t alternatives = 0;    // --alternatives: how many ranked settings; 0 for none
+    bool rankByMargin = false;  // --rank margin
     LinkConditions link;
     DecodedRegisters decode;
     size_t top = 10;
     std::vector<uint32_t> rates;
 };
+
+// The options a mode may be given besides its own; everything else is refused.
+enum Option {
+    kPreset,
+    kCrystal,
+    kScale,
+    kMax,
+    kJson,
+    kCsv,
+    kFrame,
+    kPpm,
+    kFarEnd,
+    kRank,
+    kTop,
+    kRates,
+    kSurvey,
+    kCoverage,
+    kTable,
+    kDecode,
+    kFindCrystal,
+    kExhaustive,
+    kAlternatives,
+    kOptionCount
+};
+
+struct ModeRule {
+    Mode mode;
+    std::initializer_list<Option> selectedBy;  // none: the default
+    std::initializer_list<Option> allows;
+};
+
+// One row per mode; the first that is selected wins, a second one is a conflict.
+const ModeRule kModeRules[] = {
+    {Mode::Survey, {kSurvey}, {kJson, kCsv}},
+    {Mode::Coverage, {kCoverage}, {kPreset, kCrystal, kScale, kMax, kJson, kCsv}},
+    {Mode::Table,
+     {kTable},
+     {kPreset, kCrystal, kScale, kMax, kJson, kCsv, kFrame, kPpm, kFarEnd, kRates}},
+    {Mode::Decode,
+     {kDecode},
+     {kPreset, kCrystal, kScale, kMax, kJson, kCsv, kFrame, kPpm, kFarEnd}},
+    {Mode::FindCrystal,
+     {kFindCrystal},
+     {kPreset, kScale, kMax, kJson, kCsv, kFrame, kPpm, kFarEnd, kTop, kRates}},
+    {Mode::Exhaustive,
+     {kExhaustive, kAlternatives},
+     {kPreset, kCrystal, kScale, kMax, kJson, kCsv, kFrame, kPpm, kFarEnd, kRank, kRates}},
+    {Mode::Query, {}, {kPreset, kCrystal, kScale, kMax, kJson, kCsv, kRates}},
+};
+
+using OptionHandles = std::array<CLI::Option*, kOptionCount>;
+
+bool Allows(const ModeRule& rule, Option option) {
+    for (const Option allowed : rule.allows) {
+        if (allowed == option) {
+            return true;
+        }
+    }
+    for (const Option own : rule.selectedBy) {
+        if (own == option) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The mode the given options select, after refusing a second mode and any option the mode
+// cannot use: "--survey: cannot be combined with RATE", "--rank: only for --exhaustive...".
+const ModeRule& CheckedMode(const OptionHandles& given) {
+    const ModeRule* chosen = nullptr;
+    const CLI::Option* chosenBy = nullptr;
+    for (const ModeRule& rule : kModeRules) {
+        for (const Option flag : rule.selectedBy) {
+            if (given[flag]->count() == 0) {
+                continue;
+            }
+            if (chosen != nullptr && chosen != &rule) {
+                throw UsageError{chosenBy->get_name() + ": cannot be combined with " +
+                                 given[flag]->get_name()};
+            }
+            chosen = &rule;
+            chosenBy = chosenBy != nullptr ? chosenBy : given[flag];
+        }
+    }
+    const ModeRule& rule = chosen != nullptr ? *chosen : kModeRules[std::size(kModeRules) - 1];
+    for (size_t option = 0; option < kOptionCount; ++option) {
+        if (given[option]->count() == 0 || Allows(rule, static_cast<Option>(option))) {
+            continue;
+        }
+        const std::string name = given[option]->get_name();
+        if (chosenBy != nullptr) {
+            throw UsageError{chosenBy->get_name() + ": cannot be combined with " + name};
+        }
+        std::string modes;
+        for (const ModeRule& other : kModeRules) {
+            if (!other.selectedBy.size() || !Allows(other, static_cast<Option>(option))) {
+                continue;
+            }
+            for (const Option flag : other.selectedBy) {
+                modes += modes.empty() ? "" : ", ";
+                modes += given[flag]->get_name();
+            }
+        }
+        throw UsageError{name + ": only for " + modes};
+    }
+    return rule;
+}
 
 int64_t ParseValue(const std::string& option, const std::string& text, int64_t lowest,
                    int64_t highest, const std::string& allowed) {
@@ -85,13 +195,29 @@ void ReadRates(std::istream& in, std::vector<uint32_t>& rates) {
     }
 }
 
+// The RATE arguments, and standard input for - or for no RATE when it is not a terminal.
+void ReadRateArguments(const std::vector<std::string>& texts, const CalcStreams& streams,
+                       std::vector<uint32_t>& rates, bool& fromInput) {
+    fromInput = texts.empty() && !streams.inIsTerminal;
+    for (const std::string& text : texts) {
+        if (text == "-") {
+            ReadRates(streams.in, rates);
+        } else {
+            rates.push_back(ParseRate("RATE", text));
+        }
+    }
+    if (fromInput) {
+        ReadRates(streams.in, rates);
+    }
+}
+
 std::string OutOfRangeMessage(const CalcConfig& config) {
     std::string message =
         "--crystal/--scale/--max: the resulting clock frequency is out of range (crystal x "
         "scale must fit 32 bits and stay below 536870912 Hz, and no rate searched, up to the "
         "bound or a quarter of the clock, may produce a 32-bit product that wraps";
-    const uint64_t product = uint64_t{config.crystalHz} * static_cast<uint32_t>(config.clockScale);
-    if (config.clockScale < 1 || product <= UINT32_MAX) {
+    if (config.clockScale < 1 ||
+        uint64_t{config.crystalHz} * static_cast<uint32_t>(config.clockScale) <= UINT32_MAX) {
         const uint32_t highest = HighestExactRate(ScaleClock(config.crystalHz, config.clockScale));
         if (highest != 0) {
             message += "; at this clock the bound must stay at or below " + std::to_string(highest);
@@ -100,14 +226,22 @@ std::string OutOfRangeMessage(const CalcConfig& config) {
     return message + ")";
 }
 
-constexpr char kFooter[] = R"(Link margin:
+constexpr char kFooter[] = R"(Exact rates:
+  Beyond the plain query (--exhaustive, --alternatives, --coverage, --table, --decode,
+  --find-crystal) a setting's rate is the exact clock x 8 / (divisor x times clock x
+  prescaler), not truncated: it decides the one-percent window, the deviation and the
+  margin, and is shown with two decimals when it is not whole.
+
+Link margin:
   A frame is a start bit, the data bits, an optional parity bit and stop bits; the receiver
   samples the first stop bit at its middle, L - 0.5 bit times after the start edge
   (L = 1 + data + parity + 1), and sees the start edge up to 1/t bit late at times clock t.
   So the two ends may differ by F = (0.5 - 1/t) / (L - 0.5) in all: 4.605 % at t = 16 and
   8N1, 3.947 % at 8, 2.632 % at 4. Each end may use half of it, B = F / 2, or
   B = F - |far end| with --far-end. This end's error is that of the exact produced rate, plus
-  the crystal's --ppm: ok when it is at most B / 2, tight up to B, fails beyond.
+  the crystal's --ppm: ok when it is at most B / 2, tight up to B, fails beyond. The best
+  setting for the link (--table, --find-crystal, --rank margin) is the one with the most
+  margin left.
 
 Input:
   A RATE of - reads the rates from standard input, separated by white space or
@@ -192,6 +326,150 @@ public:
     }
 };
 
+// The options' texts as given; every value is read strictly here, never in CLI11's base 0.
+struct OptionTexts {
+    std::string preset, crystal, scale, maxBaud, alternatives, frame = "8N1", ppm, farEnd;
+    std::string rank = "deviation", decode, top;
+    std::vector<std::string> rates;
+    bool flags[kOptionCount] = {};
+};
+
+CLI::Option* Flag(CLI::App& app, OptionTexts& texts, Option id, const char* name,
+                  const char* help) {
+    return app.add_flag(name, texts.flags[id], help)->disable_flag_override();
+}
+
+OptionHandles DeclareOptions(CLI::App& app, OptionTexts& t) {
+    OptionHandles o{};
+    o[kPreset] = app.add_option("--preset", t.preset,
+                                "15M: crystal 60000000, scale 1, bound 15000000; "
+                                "18M (default): crystal 72000000, scale 1, bound 18000000")
+                     ->type_name("15M|18M");
+    o[kCrystal] = app.add_option("--crystal", t.crystal, "crystal frequency in Hz, 1 to 4294967295")
+                      ->type_name("HZ");
+    o[kScale] =
+        app.add_option("--scale", t.scale,
+                       "clock scale: 1 or more multiplies the crystal, -1 or less divides it")
+            ->type_name("SCALE");
+    o[kMax] = app.add_option("--max", t.maxBaud, "highest rate considered, 1 to 4294967295")
+                  ->type_name("BAUD");
+    o[kJson] = Flag(app, t, kJson, "--json", "JSON Lines: one object per row, null for no value");
+    o[kCsv] = Flag(app, t, kCsv, "--csv", "CSV (RFC 4180) with a header row");
+    o[kSurvey] = Flag(app, t, kSurvey, "--survey",
+                      "print the start-up survey of both settings algorithms and exit");
+    o[kExhaustive] = Flag(app, t, kExhaustive, "--exhaustive",
+                          "search every setting the registers allow: the closest one (or the "
+                          "most margin with --rank margin), and the nearest reachable rates");
+    // A flag with a default: --alternatives alone is 10, --alternatives=N is N, and the next
+    // argument is never taken as its value ("--alternatives 115200" asks about 115200).
+    o[kAlternatives] =
+        app.add_flag("--alternatives{10}", t.alternatives,
+                     "the N best settings of the exhaustive search for each rate (10 without =N)");
+    o[kCoverage] = Flag(app, t, kCoverage, "--coverage",
+                        "how many rates below a quarter of the clock each method reaches");
+    o[kFrame] = app.add_option("--frame", t.frame,
+                               "frame format for the link margin: 8N1 (default), 7E1, "
+                               "8O2, 8N1.5; parity N, E, O, M or S")
+                    ->type_name("FRAME");
+    o[kPpm] =
+        app.add_option("--ppm", t.ppm, "this end's crystal tolerance in ppm, 0 to 1000000 (0)")
+            ->type_name("N");
+    o[kFarEnd] = app.add_option("--far-end", t.farEnd,
+                                "the far end's rate error in percent, e.g. 1.5; unknown: half each")
+                     ->type_name("PCT");
+    o[kRank] = app.add_option("--rank", t.rank,
+                              "rank the exhaustive search by deviation (default) or margin")
+                   ->type_name("deviation|margin");
+    o[kTable] = Flag(app, t, kTable, "--table",
+                     "the standard rates up to the bound, then each RATE: the window's answer "
+                     "and the setting with the most margin, where it does better");
+    o[kDecode] = app.add_option("--decode", t.decode,
+                                "the rate that divisor D, times clock T and prescaler P produce "
+                                "(decimal or 0x hex), the nearest standard rate and its margin")
+                     ->type_name("D,T,P");
+    o[kFindCrystal] = Flag(app, t, kFindCrystal, "--find-crystal",
+                           "rank the crystal catalogue for each RATE (default: the standard rates "
+                           "up to 921600) by the most margin, beside the window's search");
+    o[kTop] =
+        app.add_option("--top", t.top, "rows of --find-crystal, 1 to 1000 (10)")->type_name("N");
+    o[kRates] = app.add_option("RATE", t.rates, "desired baud rates, 1 to 4294967295, or -")
+                    ->type_name("BAUD");
+    return o;
+}
+
+// The clock options over the start-up configuration; refused outside the exact domain except
+// for a decoding, which needs no more than a clock that fits 32 bits.
+CalcConfig ReadConfig(const OptionTexts& t, const OptionHandles& o, Mode mode) {
+    if (o[kPreset]->count() != 0 && t.preset != "15M" && t.preset != "18M") {
+        throw UsageError{"--preset: " + QuoteArgument(t.preset) + " is not 15M or 18M"};
+    }
+    CalcConfig config;
+    if (t.preset == "15M") {
+        config = {60000000, 1, 15000000};
+    }
+    if (o[kCrystal]->count() != 0) {
+        config.crystalHz = ParseRate("--crystal", t.crystal);
+    }
+    if (o[kScale]->count() != 0) {
+        const int64_t value = ParseValue("--scale", t.scale, INT32_MIN, INT32_MAX, kScaleValues);
+        if (value == 0) {
+            throw UsageError{std::string("--scale: ") + kScaleZero};
+        }
+        config.clockScale = static_cast<int32_t>(value);
+    }
+    if (o[kMax]->count() != 0) {
+        config.maxBaud = ParseRate("--max", t.maxBaud);
+    }
+    const bool fits =
+        config.clockScale < 1 ||
+        uint64_t{config.crystalHz} * static_cast<uint32_t>(config.clockScale) <= UINT32_MAX;
+    if (mode == Mode::Decode
+            ? !fits
+            : !IsClockInExactDomain(config.crystalHz, config.clockScale, config.maxBaud)) {
+        throw UsageError{OutOfRangeMessage(config)};
+    }
+    return config;
+}
+
+// Every value of the mode, read and checked.
+void ReadModeValues(const OptionTexts& t, const OptionHandles& o, const CalcStreams& streams,
+                    CalcOptions& options) {
+    if (o[kAlternatives]->count() != 0) {
+        options.alternatives = static_cast<size_t>(
+            ParseValue("--alternatives", t.alternatives, 1, 100000, "a count from 1 to 100000"));
+    }
+    options.best = t.flags[kExhaustive];
+    ReadLinkOptions(options, t.frame, o[kPpm]->count() != 0 ? &t.ppm : nullptr,
+                    o[kFarEnd]->count() != 0 ? &t.farEnd : nullptr);
+    if (t.rank != "deviation" && t.rank != "margin") {
+        throw UsageError{"--rank: " + QuoteArgument(t.rank) + " is not deviation or margin"};
+    }
+    options.rankByMargin = t.rank == "margin";
+    if (o[kTop]->count() != 0) {
+        options.top =
+            static_cast<size_t>(ParseValue("--top", t.top, 1, 1000, "a count from 1 to 1000"));
+    }
+    if (options.format == Format::Csv && options.best && options.alternatives != 0) {
+        throw UsageError{"--csv: cannot show --exhaustive and --alternatives in one table"};
+    }
+    if (options.mode == Mode::Decode) {
+        options.decode = ParseRegisters(t.decode);
+    }
+    if (options.mode == Mode::Survey || options.mode == Mode::Coverage ||
+        options.mode == Mode::Decode) {
+        return;
+    }
+    bool fromInput = false;
+    ReadRateArguments(t.rates, streams, options.rates, fromInput);
+    if (options.mode == Mode::FindCrystal && options.rates.empty()) {
+        options.rates = DefaultCrystalRates();
+    }
+    if (options.rates.empty() && options.mode != Mode::Table) {
+        throw UsageError{fromInput ? "RATE: no desired rate on standard input"
+                                   : "RATE: at least one desired rate is required (see --help)"};
+    }
+}
+
 // Declares the options, parses them and checks every value; throws UsageError or CLI11's
 // errors (help and version included).
 CalcOptions ReadOptions(CLI::App& app, int argc, const char* const* argv,
@@ -200,300 +478,158 @@ CalcOptions ReadOptions(CLI::App& app, int argc, const char* const* argv,
     app.footer(kFooter);
     app.formatter(std::make_shared<CalcFormatter>());
     app.get_formatter()->column_width(26);
-    std::string preset;
-    std::string crystal;
-    std::string scale;
-    std::string maxBaud;
-    std::string alternatives;
-    std::vector<std::string> rateTexts;
-    CalcOptions options;
-    bool survey = false;
-    bool coverage = false;
-    // Values are taken as text and read strictly in decimal here, never in the parser's base 0.
-    CLI::Option* presetOption =
-        app.add_option("--preset", preset,
-                       "15M: crystal 60000000, scale 1, bound 15000000; "
-                       "18M (default): crystal 72000000, scale 1, bound 18000000")
-            ->type_name("15M|18M");
-    CLI::Option* crystalOption =
-        app.add_option("--crystal", crystal, "crystal frequency in Hz, 1 to 4294967295")
-            ->type_name("HZ");
-    CLI::Option* scaleOption =
-        app.add_option("--scale", scale,
-                       "clock scale: 1 or more multiplies the crystal, -1 or less divides it")
-            ->type_name("SCALE");
-    CLI::Option* maxOption =
-        app.add_option("--max", maxBaud, "highest rate considered, 1 to 4294967295")
-            ->type_name("BAUD");
-    app.add_flag("--json", options.json, "one JSON object per rate and line")
-        ->disable_flag_override();
-    CLI::Option* surveyFlag =
-        app.add_flag("--survey", survey,
-                     "print the start-up survey of both settings algorithms and exit")
-            ->disable_flag_override();
-    CLI::Option* exhaustiveFlag =
-        app.add_flag("--exhaustive", options.exhaustive,
-                     "search every setting the registers allow: the best one, its deviation, "
-                     "and the nearest reachable rates when none fits")
-            ->disable_flag_override();
-    // A flag with a default: --alternatives alone is 10, --alternatives=N is N, and the next
-    // argument is never taken as its value ("--alternatives 115200" asks about 115200).
-    CLI::Option* alternativesFlag =
-        app.add_flag("--alternatives{10}", alternatives,
-                     "the N best settings of the exhaustive search for each rate (10 without =N)");
-    CLI::Option* coverageFlag =
-        app.add_flag("--coverage", coverage,
-                     "how many rates below a quarter of the clock each method reaches, and exit")
-            ->disable_flag_override();
-    std::string frame = "8N1";
-    std::string ppm;
-    std::string farEnd;
-    std::string rank = "deviation";
-    std::string decode;
-    std::string top;
-    bool table = false;
-    bool findCrystal = false;
-    app.add_option("--frame", frame,
-                   "frame format for the link margin: 8N1 (default), 7E1, "
-                   "8O2, 8N1.5; parity N, E, O, M or S")
-        ->type_name("FRAME");
-    CLI::Option* ppmOption =
-        app.add_option("--ppm", ppm, "this end's crystal tolerance in ppm, 0 to 1000000 (0)")
-            ->type_name("N");
-    CLI::Option* farEndOption =
-        app.add_option("--far-end", farEnd,
-                       "the far end's rate error in percent, e.g. 1.5; unknown: half each")
-            ->type_name("PCT");
-    CLI::Option* rankOption =
-        app.add_option("--rank", rank, "rank the alternatives by deviation (default) or margin")
-            ->type_name("deviation|margin");
-    CLI::Option* tableFlag =
-        app.add_flag("--table", table,
-                     "the standard rates up to the bound, then each RATE: the window's answer "
-                     "and the exhaustive best, with margin and verdict")
-            ->disable_flag_override();
-    CLI::Option* decodeOption =
-        app.add_option("--decode", decode,
-                       "the rate that divisor D, times clock T and prescaler P produce "
-                       "(decimal or 0x hex), the nearest standard rate and its margin")
-            ->type_name("D,T,P");
-    CLI::Option* findCrystalFlag =
-        app.add_flag("--find-crystal", findCrystal,
-                     "rank the crystal catalogue for each RATE (default: the standard rates up "
-                     "to 921600), with the exhaustive and the window's search")
-            ->disable_flag_override();
-    CLI::Option* topOption =
-        app.add_option("--top", top, "rows of --find-crystal, 1 to 1000 (10)")->type_name("N");
-    CLI::Option* csvFlag =
-        app.add_flag("--csv", options.csv, "--table, --decode, --find-crystal as CSV (RFC 4180)")
-            ->disable_flag_override();
-    CLI::Option* rates =
-        app.add_option("RATE", rateTexts, "desired baud rates, 1 to 4294967295, or -")
-            ->type_name("BAUD");
+    OptionTexts texts;
+    const OptionHandles given = DeclareOptions(app, texts);
     app.set_version_flag("--version", std::string("veltrane-calc ") + VELTRANE_VERSION);
     app.parse(argc, argv);
 
-    const auto refuseWith = [](const CLI::Option* mode,
-                               std::initializer_list<const CLI::Option*> others) -> void {
-        for (const CLI::Option* other : others) {
-            if (mode->count() != 0 && other->count() != 0) {
-                throw UsageError{mode->get_name() + ": cannot be combined with " +
-                                 other->get_name()};
-            }
-        }
-    };
-    refuseWith(surveyFlag, {presetOption, crystalOption, scaleOption, maxOption, rates,
-                            coverageFlag, exhaustiveFlag, alternativesFlag, tableFlag, decodeOption,
-                            findCrystalFlag, csvFlag});
-    refuseWith(coverageFlag, {rates, exhaustiveFlag, alternativesFlag, tableFlag, decodeOption,
-                              findCrystalFlag, csvFlag});
-    for (const CLI::Option* report : {tableFlag, decodeOption, findCrystalFlag}) {
-        refuseWith(report, {exhaustiveFlag, alternativesFlag,
-                            tableFlag == report ? decodeOption : tableFlag});
-    }
-    refuseWith(decodeOption, {findCrystalFlag, rates});
-    if (options.csv && options.json) {
+    CalcOptions options;
+    options.mode = CheckedMode(given).mode;
+    if (texts.flags[kCsv] && texts.flags[kJson]) {
         throw UsageError{"--csv: cannot be combined with --json"};
     }
-    if (options.csv && tableFlag->count() + decodeOption->count() + findCrystalFlag->count() == 0) {
-        throw UsageError{"--csv: only for --table, --decode and --find-crystal"};
+    options.format = texts.flags[kJson]  ? Format::Json
+                     : texts.flags[kCsv] ? Format::Csv
+                                         : Format::Text;
+    if (options.mode != Mode::Survey) {
+        options.config = ReadConfig(texts, given, options.mode);
     }
-    if (topOption->count() != 0 && !findCrystal) {
-        throw UsageError{"--top: only for --find-crystal"};
-    }
-    if (rankOption->count() != 0 && alternativesFlag->count() == 0) {
-        throw UsageError{"--rank: only for --alternatives"};
-    }
-    if (presetOption->count() != 0 && preset != "15M" && preset != "18M") {
-        throw UsageError{"--preset: " + QuoteArgument(preset) + " is not 15M or 18M"};
-    }
-
-    if (preset == "15M") {
-        options.config = {60000000, 1, 15000000};
-    }
-    if (crystalOption->count() != 0) {
-        options.config.crystalHz = ParseRate("--crystal", crystal);
-    }
-    if (scaleOption->count() != 0) {
-        const int64_t value = ParseValue("--scale", scale, INT32_MIN, INT32_MAX, kScaleValues);
-        if (value == 0) {
-            throw UsageError{std::string("--scale: ") + kScaleZero};
-        }
-        options.config.clockScale = static_cast<int32_t>(value);
-    }
-    if (maxOption->count() != 0) {
-        options.config.maxBaud = ParseRate("--max", maxBaud);
-    }
-    if (alternativesFlag->count() != 0) {
-        options.alternatives = static_cast<size_t>(
-            ParseValue("--alternatives", alternatives, 1, 100000, "a count from 1 to 100000"));
-    }
-    if (survey) {
-        options.mode = CalcOptions::Mode::Survey;
-        return options;
-    }
-    ReadLinkOptions(options, frame, ppmOption->count() != 0 ? &ppm : nullptr,
-                    farEndOption->count() != 0 ? &farEnd : nullptr);
-    if (rank != "deviation" && rank != "margin") {
-        throw UsageError{"--rank: " + QuoteArgument(rank) + " is not deviation or margin"};
-    }
-    options.rankByMargin = rank == "margin";
-    if (topOption->count() != 0) {
-        options.top =
-            static_cast<size_t>(ParseValue("--top", top, 1, 1000, "a count from 1 to 1000"));
-    }
-    if (!IsClockInExactDomain(options.config.crystalHz, options.config.clockScale,
-                              options.config.maxBaud)) {
-        throw UsageError{OutOfRangeMessage(options.config)};
-    }
-    if (coverage) {
-        options.mode = CalcOptions::Mode::Coverage;
-        return options;
-    }
-    if (decodeOption->count() != 0) {
-        options.mode = CalcOptions::Mode::Decode;
-        options.decode = ParseRegisters(decode);
-        return options;
-    }
-    if (table || findCrystal) {
-        options.mode = table ? CalcOptions::Mode::Table : CalcOptions::Mode::FindCrystal;
-        for (const std::string& text : rateTexts) {
-            options.rates.push_back(ParseRate("RATE", text));
-        }
-        if (findCrystal && options.rates.empty()) {
-            for (const uint32_t rate : StandardRates()) {
-                if (rate <= 921600) {
-                    options.rates.push_back(rate);
-                }
-            }
-        }
-        return options;
-    }
-    const bool fromInput = rateTexts.empty() && !streams.inIsTerminal;
-    for (const std::string& text : rateTexts) {
-        if (text == "-") {
-            ReadRates(streams.in, options.rates);
-        } else {
-            options.rates.push_back(ParseRate("RATE", text));
-        }
-    }
-    if (fromInput) {
-        ReadRates(streams.in, options.rates);
-    }
-    if (options.rates.empty()) {
-        throw UsageError{fromInput ? "RATE: no desired rate on standard input"
-                                   : "RATE: at least one desired rate is required (see --help)"};
-    }
+    ReadModeValues(texts, given, streams, options);
     return options;
 }
 
-// The settings by margin, best first; equal margins keep their order by deviation.
-void RankByMargin(std::vector<UartSettings>& ranked, uint32_t clock, uint32_t desired,
-                  const LinkConditions& link, size_t count) {
-    std::vector<std::pair<double, UartSettings>> margins;
-    for (const UartSettings& s : ranked) {
-        margins.emplace_back(JudgeLink(clock, s, desired, link).marginPercent, s);
+std::string Render(const Report& report, Format format, bool asLines = false) {
+    switch (format) {
+        case Format::Json:
+            return RenderJsonLines(report);
+        case Format::Csv:
+            return RenderCsv(report);
+        case Format::Text:
+            break;
     }
-    std::stable_sort(margins.begin(), margins.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
-    ranked.clear();
-    for (size_t i = 0; i < margins.size() && i < count; ++i) {
-        ranked.push_back(margins[i].second);
-    }
+    return asLines ? RenderLines(report) : RenderTable(report);
 }
 
-// What one Calculate of the window does for each rate, or the survey, the coverage counts, the
-// standard-rate table, a decoding or the crystal ranking.
-int RunOptions(const CalcOptions& options, std::ostream& out,
-               const std::function<void(size_t, size_t)>& progress) {
-    if (options.mode == CalcOptions::Mode::Survey) {
-        out << RunSurveyReport();
+using Progress = std::function<void(size_t, size_t)>;
+
+// The exhaustive search for each rate: its best setting, its ranked settings, or both.
+int RunExhaustive(const CalcOptions& options, std::ostream& out) {
+    const uint32_t clock = GetModuleClock();
+    const TimesClockBudget budget = BudgetPerTimesClock(options.link);
+    const CalcConfig& config = options.config;
+    Report best = ExhaustiveReport();
+    Report ranked = SettingsReport();
+    int status = kAllAccepted;
+    bool first = true;
+    for (const uint32_t desired : options.rates) {
+        const ExhaustiveQueryResult result = QueryExhaustive(
+            desired, options.alternatives, options.rankByMargin ? &budget : nullptr);
+        status = result.accepted ? status : kSomeRefused;
+        best.rows.clear();
+        ranked.rows.clear();
+        AddExhaustiveRow(best, clock, desired, result, options.link);
+        const std::optional<LinkSetting> calculator = WindowLinkSetting(
+            config.crystalHz, config.clockScale, config.maxBaud, desired, options.link);
+        AddSettingsRows(ranked, clock, desired, result.ranked, options.link,
+                        calculator ? std::optional(calculator->settings) : std::nullopt);
+        if (options.format == Format::Json && options.best && options.alternatives != 0) {
+            // One object per rate, its ranked settings inside.
+            std::string list;
+            for (const ReportRow& row : ranked.rows) {
+                list += list.empty() ? "" : ",";
+                list += JsonObjectOpen(ranked, row) + "}";
+            }
+            out << JsonObjectOpen(best, best.rows.front()) << ",\"alternatives\":[" << list
+                << "]}\n";
+            continue;
+        }
+        if (options.format != Format::Text) {
+            out << Render(options.best ? best : ranked, options.format);
+            continue;
+        }
+        out << (first ? "" : "\n")
+            << (options.best ? RenderLines(best)
+                             : "Desired Baudrate : " + std::to_string(desired) + "\n");
+        first = false;
+        if (options.alternatives != 0) {
+            out << (ranked.rows.empty() ? "No setting reaches this rate\n" : RenderTable(ranked));
+        }
+    }
+    return status;
+}
+
+// The standard-rate table, a decoding or the crystal ranking.
+int RunLinkReport(const CalcOptions& options, std::ostream& out, const Progress& progress) {
+    const CalcConfig& c = options.config;
+    const uint32_t clock = ScaleClock(c.crystalHz, c.clockScale);
+    if (options.mode == Mode::Decode) {
+        out << Render(DecodeReport(clock, DecodeRegisters(clock, options.decode, options.link)),
+                      options.format);
+        return kAllAccepted;
+    }
+    if (options.mode == Mode::Table) {
+        const std::vector<StandardRateRow> rows =
+            StandardRateRows(c.crystalHz, c.clockScale, c.maxBaud, options.rates, options.link);
+        out << Render(StandardRateReport(clock, rows), options.format);
+        for (const StandardRateRow& row : rows) {
+            if (!row.window && !row.best) {
+                return kSomeRefused;
+            }
+        }
+        return kAllAccepted;
+    }
+    const std::vector<CrystalScore> scores =
+        RankCrystals(CrystalCatalogue(), c.clockScale, c.maxBaud, options.rates, options.link,
+                     [&progress](size_t done, size_t total) {
+                         progress(done, total);
+                         return true;
+                     });
+    out << Render(CrystalReport(scores, options.rates.size(), options.top), options.format);
+    return kAllAccepted;
+}
+
+// What one Calculate of the window does for each rate, or one of the other modes.
+int RunOptions(const CalcOptions& options, std::ostream& out, const Progress& progress) {
+    if (options.mode == Mode::Survey) {
+        if (options.format == Format::Text) {
+            out << RunSurveyReport();
+        } else {
+            AlgorithmStats legacy;
+            AlgorithmStats current;
+            SurveyAlgorithm(legacy.possibleRates, legacy.averageTcr, legacy.attemptedRates,
+                            legacy.tcrCounts, 0);
+            SurveyAlgorithm(current.possibleRates, current.averageTcr, current.attemptedRates,
+                            current.tcrCounts, 1);
+            out << Render(SurveyReport(legacy, current), options.format);
+        }
         return kAllAccepted;
     }
     g_crystalHz = options.config.crystalHz;
     g_clockScale = options.config.clockScale;
     g_maxBaud = options.config.maxBaud;
     ConfigureClock(g_clockScale, g_crystalHz);
-    if (options.mode == CalcOptions::Mode::Coverage) {
-        const uint32_t clock = GetModuleClock();
-        CoverageCounts counts;
-        counts.clock = clock;
-        counts.rates = clock / 4 > 0 ? clock / 4 - 1 : 0;
-        counts.legacy = CountAcceptedRates(clock / 4, 0).possibleRates;
-        counts.current = CountAcceptedRates(clock / 4, 1).possibleRates;
-        counts.exhaustive = counts.rates > 0 ? CountReachableRates(clock, 1, counts.rates) : 0;
-        PrintCoverage(out, counts, options.json);
-        return kAllAccepted;
-    }
-    const uint32_t clock = GetModuleClock();
-    const ReportSettings report{g_crystalHz, g_clockScale, g_maxBaud, options.link,
-                                options.json  ? ReportFormat::Json
-                                : options.csv ? ReportFormat::Csv
-                                              : ReportFormat::Text};
     switch (options.mode) {
-        case CalcOptions::Mode::Table:
-            PrintRateTable(out, report, options.rates);
+        case Mode::Coverage:
+            out << Render(CoverageReport(CountCoverage()), options.format, true);
             return kAllAccepted;
-        case CalcOptions::Mode::Decode:
-            PrintDecoded(out, report, options.decode);
-            return kAllAccepted;
-        case CalcOptions::Mode::FindCrystal:
-            PrintCrystalRanking(out, report, options.rates, options.top, progress);
-            return kAllAccepted;
+        case Mode::Exhaustive:
+            return RunExhaustive(options, out);
+        case Mode::Table:
+        case Mode::Decode:
+        case Mode::FindCrystal:
+            return RunLinkReport(options, out, progress);
         default:
             break;
     }
-    const ExhaustiveOutput exhaustive{options.json, options.exhaustive, options.alternatives != 0,
-                                      clock, options.link};
+    Report report = QueryReport();
     int status = kAllAccepted;
-    bool first = true;
     for (const uint32_t desired : options.rates) {
-        bool accepted = false;
-        if (exhaustive.best || exhaustive.alternatives) {
-            ExhaustiveQueryResult result =
-                QueryExhaustive(desired, !exhaustive.alternatives ? 1
-                                         : options.rankByMargin   ? SIZE_MAX
-                                                                  : options.alternatives);
-            if (options.rankByMargin) {
-                RankByMargin(result.ranked, clock, desired, options.link, options.alternatives);
-            }
-            PrintExhaustive(out, exhaustive, desired, result, first);
-            accepted = result.accepted;
-        } else {
-            RateQueryResult result;
-            QueryBaudRate(desired, result);
-            if (options.json) {
-                PrintQueryJson(out, desired, result);
-            } else {
-                out << (first ? "" : "\n") << FormatResultLines(desired, FormatQueryResult(result));
-            }
-            accepted = result.accepted != 0;
-        }
-        if (!accepted) {
-            status = kSomeRefused;
-        }
-        first = false;
+        RateQueryResult result;
+        QueryBaudRate(desired, result);
+        AddQueryRow(report, desired, result);
+        status = result.accepted != 0 ? status : kSomeRefused;
     }
+    out << Render(report, options.format, true);
     return status;
 }
 

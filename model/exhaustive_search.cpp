@@ -6,20 +6,25 @@
 
 #include "model/registers.h"
 
-// Why the neighbour rates need no stepping. Write E = clock x 8 and call a register product
-// R = divisor x times clock x prescaler producible when some triple has it; a producible rate is
-// p = E / R (truncated) for a producible R. The window accepts rate b for p exactly when
-// 99 b <= 100 p <= 101 b, i.e. when b lies in W(p) = [ceil(100 p / 101), floor(100 p / 99)],
-// and b is reachable exactly when it lies in W(p) for some producible p. Both ends of W(p) grow
-// with p. So the nearest reachable rate above b comes from the smallest producible p whose
-// W(p) reaches b + 1, that is the smallest producible p >= ceil(99 (b + 1) / 100): any reachable
-// b' > b lies in some W(p) with such a p, and W(p) starts no lower than W of the smallest one;
-// the answer is max(b + 1, start of that W). Since E / R falls as R grows, the smallest
-// producible p >= v is E / R for the largest producible R <= E / v. Downwards, the mirror image:
-// the largest producible p <= floor(101 (b - 1) / 100), which is E / R for the smallest
-// producible R > E / (p + 1), gives min(b - 1, end of its W).
+// Notation. E = 800 x clock (below 2^42); a register product R = divisor x times clock x
+// prescaler is producible when some triple has it. R lies in rate b's window exactly when
+// 99 b R <= E <= 101 b R, that is when ceil(E / (101 b)) <= R <= floor(E / (99 b)). Turned
+// round, the rates whose window holds R are W(R) = [ceil(E / (101 R)), floor(E / (99 R))];
+// both ends fall as R grows.
+//
+// Why the neighbour rates need no stepping. Every producible R <= floor(E / (99 (b + 1))) has
+// W(R) reaching b + 1 or higher, and the largest such R has the lowest start of them all: the
+// nearest reachable rate above b is max(b + 1, start of its W) when that W holds it. Only a
+// window narrower than one rate (rates below about 50) can hold none: then no rate below its
+// start is reachable either, and the search goes on from there. Downwards, the mirror image:
+// the smallest producible R >= ceil(E / (101 (b - 1))) gives min(b - 1, end of its W).
+//
+// Sizes. Inside a window b R <= E / 99 < 2^36 and |8 clock - b R| <= E / 99 / 100 < 2^29, so
+// a cross product |8 clock - b R1| x b R2 of two relative errors stays below 2^64.
 
 namespace {
+
+__extension__ typedef __int128 Wide;
 
 // The distinct products times clock x prescaler, ascending.
 const std::vector<uint32_t>& TimesClockPrescalerProducts() {
@@ -62,198 +67,235 @@ uint64_t SmallestProductAtLeast(uint64_t x) {
     return best == UINT64_MAX ? 0 : best;
 }
 
-uint64_t EightFold(uint32_t clock) {
-    return uint64_t{clock} * 8;
+uint64_t Hundredfold(uint32_t clock) {
+    return uint64_t{clock} * 800;
 }
 
-// The register products whose produced rate lies in rate's window: [lowest, highest].
+// The register products rate's window accepts: [lowest, highest], empty when lowest > highest.
 struct ProductRange {
     uint64_t lowest;
     uint64_t highest;
 };
 
 ProductRange AcceptedProducts(uint32_t clock, uint32_t rate) {
-    const uint64_t lowestProduced = (uint64_t{rate} * 99 + 99) / 100;
-    const uint64_t highestProduced = uint64_t{rate} * 101 / 100;
-    return {EightFold(clock) / (highestProduced + 1) + 1, EightFold(clock) / lowestProduced};
+    const uint64_t e = Hundredfold(clock);
+    return {(e + 101 * uint64_t{rate} - 1) / (101 * uint64_t{rate}), e / (99 * uint64_t{rate})};
 }
 
-// The smallest producible rate at least value, or 0 when there is none.
-uint64_t SmallestProducedAtLeast(uint32_t clock, uint64_t value) {
-    const uint64_t product = LargestProductAtMost(EightFold(clock) / value);
-    return product == 0 ? 0 : EightFold(clock) / product;
+// W(R): the rates whose window accepts the register product R (R at least 1).
+struct RateRange {
+    uint64_t lowest;
+    uint64_t highest;
+};
+
+RateRange RatesAccepting(uint32_t clock, uint64_t product) {
+    const uint64_t e = Hundredfold(clock);
+    return {(e + 101 * product - 1) / (101 * product), e / (99 * product)};
 }
 
-// One times clock and prescaler's settings in the order of ranking: levels of divisors that
-// produce the same rate, moving away from the rate, each level in ascending divisor order.
-struct Cursor {
-    uint64_t distance;
+// One candidate setting and its relative error |8 clock - b R| / (b R), as two integers.
+struct Candidate {
     uint32_t timesClock;
     uint32_t prescaler;
     uint32_t divisor;
-    uint32_t levelEnd;  // last divisor of the current level
-    uint32_t limit;     // moving up: the highest divisor allowed; moving down: the lowest
-    bool upward;        // towards higher divisors, i.e. lower produced rates
+    uint64_t error;   // |8 clock - b R|
+    uint64_t target;  // b R
 };
 
-// Ranked first: the smaller distance, the higher times clock, the lower prescaler, the lower
-// divisor.
-bool RanksAfter(const Cursor& a, const Cursor& b) {
-    if (a.distance != b.distance) {
-        return a.distance > b.distance;
-    }
-    if (a.timesClock != b.timesClock) {
-        return a.timesClock < b.timesClock;
-    }
-    if (a.prescaler != b.prescaler) {
-        return a.prescaler > b.prescaler;
-    }
-    return a.divisor > b.divisor;
+Candidate MakeCandidate(uint32_t clock, uint32_t rate, uint32_t t, uint32_t prescaler,
+                        uint32_t divisor) {
+    const uint64_t target = uint64_t{rate} * divisor * t * prescaler;
+    const uint64_t eightFold = uint64_t{clock} * 8;
+    return {t, prescaler, divisor, eightFold > target ? eightFold - target : target - eightFold,
+            target};
 }
 
-class Ranking {
-public:
-    Ranking(uint32_t clock, uint32_t rate) : m_eightFold(EightFold(clock)), m_rate(rate) {}
-
-    // The level of divisors around divisor, within [lowest, highest], that produce its rate.
-    bool Push(uint32_t t, uint32_t prescaler, uint32_t divisor, uint32_t lowest, uint32_t highest,
-              bool upward) {
-        if (divisor < lowest || divisor > highest) {
-            return false;
+// Whether a ranks before b: the larger margin when budget is given, then the smaller relative
+// error, the higher times clock, the lower prescaler, the lower divisor.
+bool RanksBefore(const Candidate& a, const Candidate& b, const TimesClockBudget* budget) {
+    if (budget != nullptr && a.timesClock != b.timesClock) {
+        // A_a / D - e_a > A_b / D - e_b, i.e. (A_a - A_b) c_a c_b > (e_a c_b - e_b c_a) D.
+        const Wide left =
+            (Wide{budget->numerator[a.timesClock]} - Wide{budget->numerator[b.timesClock]}) *
+            Wide{a.target} * Wide{b.target};
+        const Wide right =
+            (Wide{a.error} * b.target - Wide{b.error} * a.target) * Wide{budget->denominator};
+        if (left != right) {
+            return left > right;
         }
-        const uint64_t product = uint64_t{t} * prescaler;
-        const uint64_t produced = m_eightFold / (divisor * product);
-        const auto first = static_cast<uint32_t>(
-            std::max<uint64_t>(lowest, m_eightFold / ((produced + 1) * product) + 1));
-        const auto last = static_cast<uint32_t>(
-            produced == 0 ? highest
-                          : std::min<uint64_t>(highest, m_eightFold / (produced * product)));
-        const uint64_t distance = produced > m_rate ? produced - m_rate : m_rate - produced;
-        m_heap.push(Cursor{distance, t, prescaler, first, last, upward ? highest : lowest, upward});
-        return true;
     }
+    const uint64_t errorA = a.error * b.target;  // both below 2^64: see the sizes above
+    const uint64_t errorB = b.error * a.target;
+    if (errorA != errorB) {
+        return errorA < errorB;
+    }
+    if (a.timesClock != b.timesClock) {
+        return a.timesClock > b.timesClock;
+    }
+    if (a.prescaler != b.prescaler) {
+        return a.prescaler < b.prescaler;
+    }
+    return a.divisor < b.divisor;
+}
 
-    std::vector<UartSettings> Take(size_t maxCount) {
-        std::vector<UartSettings> ranked;
-        while (!m_heap.empty() && ranked.size() < maxCount) {
-            Cursor cursor = m_heap.top();
-            m_heap.pop();
-            const uint64_t registers =
-                uint64_t{cursor.divisor} * cursor.timesClock * cursor.prescaler;
-            ranked.push_back({static_cast<uint16_t>(cursor.divisor),
-                              static_cast<uint8_t>(cursor.timesClock),
-                              static_cast<uint8_t>(cursor.prescaler),
-                              static_cast<uint32_t>(m_eightFold / registers)});
-            if (cursor.divisor < cursor.levelEnd) {
-                ++cursor.divisor;
-                m_heap.push(cursor);
-            } else if (cursor.upward) {
-                Push(cursor.timesClock, cursor.prescaler, cursor.levelEnd + 1, 0, cursor.limit,
-                     true);
-            } else {
-                // The level below ends just under where this one began.
-                const uint64_t product = uint64_t{cursor.timesClock} * cursor.prescaler;
-                const uint64_t produced = m_eightFold / (uint64_t{cursor.levelEnd} * product);
-                const uint64_t levelStart = m_eightFold / ((produced + 1) * product) + 1;
-                if (levelStart > cursor.limit) {
-                    Push(cursor.timesClock, cursor.prescaler, static_cast<uint32_t>(levelStart - 1),
-                         cursor.limit, static_cast<uint32_t>(levelStart - 1), false);
-                }
+UartSettings SettingsOf(const Candidate& c) {
+    return {static_cast<uint16_t>(c.divisor), static_cast<uint8_t>(c.timesClock),
+            static_cast<uint8_t>(c.prescaler)};
+}
+
+// 1 / (t x prescaler), from a table made once.
+double Reciprocal(uint32_t t, uint32_t prescaler) {
+    using Row = std::array<double, kHighestPrescaler + 1>;
+    static const std::array<Row, kHighestTimesClock + 1> table = [] {
+        std::array<Row, kHighestTimesClock + 1> all{};
+        for (uint32_t tc = kLowestTimesClock; tc <= kHighestTimesClock; ++tc) {
+            for (uint32_t p = kLowestPrescaler; p <= kHighestPrescaler; ++p) {
+                all[tc][p] = 1.0 / (tc * p);
             }
         }
-        return ranked;
+        return all;
+    }();
+    return table[t][prescaler];
+}
+
+// Whether divisor x product lies in the accepted range, with the divisor in its register.
+bool Accepts(const ProductRange& accepted, uint64_t divisor, uint64_t product) {
+    const uint64_t registers = divisor * product;
+    return divisor >= kLowestDivisor && divisor <= kHighestDivisor &&
+           registers >= accepted.lowest && registers <= accepted.highest;
+}
+
+// For each times clock and prescaler, the two runs of accepted divisors moving away from the
+// rate: downwards from the last divisor that produces at least the rate, upwards from the next
+// (0 for a run that is empty); visit returns false when it wants no more prescalers of the
+// times clock. Each run's distance to the rate grows step by step, and a run
+// ends at the first divisor outside the window. No division per pair: floor(8C / (b t p)) is
+// floor(floor(8C / b) / (t p)), taken through the pair's reciprocal and corrected.
+template <typename Visit>
+void ForEachNearestDivisors(uint32_t clock, uint32_t rate, Visit visit) {
+    const ProductRange accepted = AcceptedProducts(clock, rate);
+    const uint64_t atLeastRate = uint64_t{clock} * 8 / rate;
+    const auto x = static_cast<double>(atLeastRate);
+    for (uint32_t t = kLowestTimesClock; t <= kHighestTimesClock; ++t) {
+        for (uint32_t prescaler = kLowestPrescaler; prescaler <= kHighestPrescaler; ++prescaler) {
+            const uint64_t product = uint64_t{t} * prescaler;
+            // x < 2^36 and the quotient below 2^31: the estimate is off by at most one.
+            uint64_t split = static_cast<uint64_t>(x * Reciprocal(t, prescaler));
+            if (split * product > atLeastRate) {
+                --split;
+            } else if ((split + 1) * product <= atLeastRate) {
+                ++split;
+            }
+            // Past the last divisor the run downwards starts at the last one.
+            const uint64_t down = std::min<uint64_t>(split, kHighestDivisor);
+            const uint64_t up = split + 1;
+            const bool downward = Accepts(accepted, down, product);
+            const bool upward = Accepts(accepted, up, product);
+            if ((downward || upward) &&
+                !visit(t, prescaler, downward ? static_cast<uint32_t>(down) : 0u,
+                       upward ? static_cast<uint32_t>(up) : 0u)) {
+                break;  // nothing more wanted of this times clock
+            }
+        }
     }
+}
 
-private:
-    struct After {
-        bool operator()(const Cursor& a, const Cursor& b) const { return RanksAfter(a, b); }
-    };
-
-    uint64_t m_eightFold;
-    uint64_t m_rate;
-    std::priority_queue<Cursor, std::vector<Cursor>, After> m_heap;
+// A run of one times clock and prescaler: its next divisor and its direction.
+struct Cursor {
+    Candidate next;
+    bool upward;
 };
 
 }  // namespace
 
-std::vector<UartSettings> FindRankedSettings(uint32_t clock, uint32_t rate, size_t maxCount) {
-    if (rate == 0 || clock == 0 || maxCount == 0) {
-        return {};
-    }
-    const ProductRange accepted = AcceptedProducts(clock, rate);
-    // Divisors up to split produce at least the rate, those above it less.
-    const uint64_t atLeastRate = EightFold(clock) / rate;
-    Ranking ranking(clock, rate);
-    for (uint32_t t = kLowestTimesClock; t <= kHighestTimesClock; ++t) {
-        for (uint32_t prescaler = kLowestPrescaler; prescaler <= kHighestPrescaler; ++prescaler) {
-            const uint64_t product = uint64_t{t} * prescaler;
-            const uint64_t lowest =
-                std::max<uint64_t>(1, (accepted.lowest + product - 1) / product);
-            const uint64_t highest =
-                std::min<uint64_t>(kHighestDivisor, accepted.highest / product);
-            if (lowest > highest) {
-                continue;
-            }
-            const uint64_t split = atLeastRate / product;
-            const auto low = static_cast<uint32_t>(lowest);
-            const auto high = static_cast<uint32_t>(highest);
-            if (split >= lowest) {
-                // The level of divisor split, closest from above, and the ones below it.
-                const auto start = static_cast<uint32_t>(std::min<uint64_t>(split, highest));
-                ranking.Push(t, prescaler, start, low, start, false);
-            }
-            if (split < highest) {
-                const auto start = static_cast<uint32_t>(std::max<uint64_t>(split + 1, lowest));
-                ranking.Push(t, prescaler, start, start, high, true);
-            }
-        }
-    }
-    return ranking.Take(maxCount);
+ProducedRate ProducedRateOf(uint32_t clock, const UartSettings& settings) {
+    return {uint64_t{clock} * 8, std::max<uint64_t>(1, settings.Registers())};
 }
 
-std::vector<UartSettings> FindClosestSettingPerTimesClock(uint32_t clock, uint32_t rate) {
-    std::vector<UartSettings> closest;
-    if (rate == 0 || clock == 0) {
-        return closest;
-    }
+bool IsInWindow(uint32_t clock, const UartSettings& settings, uint32_t rate) {
     const ProductRange accepted = AcceptedProducts(clock, rate);
-    const uint64_t eightFold = EightFold(clock);
-    for (uint32_t t = kHighestTimesClock; t >= kLowestTimesClock; --t) {
-        bool found = false;
-        UartSettings best;
-        uint64_t bestNumerator = 0;  // |8C - rate x registers|, over rate x registers
-        uint64_t bestDenominator = 1;
-        for (uint32_t prescaler = kLowestPrescaler; prescaler <= kHighestPrescaler; ++prescaler) {
-            const uint64_t product = uint64_t{t} * prescaler;
-            // The exact rate falls as the divisor grows: the closest divisors are the two
-            // around 8C / (rate x product), and the window is checked on the truncated rate.
-            const uint64_t around = eightFold / (uint64_t{rate} * product);
-            for (uint64_t divisor = around; divisor <= around + 1; ++divisor) {
-                const uint64_t registers = divisor * product;
-                if (divisor < 1 || divisor > kHighestDivisor || registers < accepted.lowest ||
-                    registers > accepted.highest) {
-                    continue;
-                }
-                const uint64_t target = uint64_t{rate} * registers;
-                const uint64_t numerator =
-                    eightFold > target ? eightFold - target : target - eightFold;
-                // numerator / target < bestNumerator / bestDenominator, in 128 bits.
-                __extension__ typedef unsigned __int128 Wide;
-                if (!found || Wide{numerator} * bestDenominator < Wide{bestNumerator} * target) {
-                    found = true;
-                    bestNumerator = numerator;
-                    bestDenominator = target;
-                    best = {static_cast<uint16_t>(divisor), static_cast<uint8_t>(t),
-                            static_cast<uint8_t>(prescaler),
-                            static_cast<uint32_t>(eightFold / registers)};
-                }
+    const uint64_t registers = settings.Registers();
+    return rate != 0 && registers != 0 && accepted.lowest <= registers &&
+           registers <= accepted.highest;
+}
+
+std::vector<UartSettings> FindRankedSettings(uint32_t clock, uint32_t rate, size_t maxCount,
+                                             const TimesClockBudget* budget) {
+    std::vector<UartSettings> ranked;
+    if (rate == 0 || clock == 0 || maxCount == 0) {
+        return ranked;
+    }
+    const auto after = [budget](const Cursor& a, const Cursor& b) {
+        return RanksBefore(b.next, a.next, budget);
+    };
+    std::vector<Cursor> runs;
+    ForEachNearestDivisors(
+        clock, rate, [&](uint32_t t, uint32_t prescaler, uint32_t down, uint32_t up) {
+            if (down != 0) {
+                runs.push_back({MakeCandidate(clock, rate, t, prescaler, down), false});
             }
-        }
-        if (found) {
-            closest.push_back(best);
+            if (up != 0) {
+                runs.push_back({MakeCandidate(clock, rate, t, prescaler, up), true});
+            }
+            return true;
+        });
+    std::priority_queue<Cursor, std::vector<Cursor>, decltype(after)> heap(after, std::move(runs));
+    const ProductRange accepted = AcceptedProducts(clock, rate);
+    while (!heap.empty() && ranked.size() < maxCount) {
+        Cursor cursor = heap.top();
+        heap.pop();
+        ranked.push_back(SettingsOf(cursor.next));
+        const uint32_t t = cursor.next.timesClock;
+        const uint32_t prescaler = cursor.next.prescaler;
+        const uint32_t divisor = cursor.upward ? cursor.next.divisor + 1 : cursor.next.divisor - 1;
+        if (Accepts(accepted, divisor, uint64_t{t} * prescaler)) {
+            cursor.next = MakeCandidate(clock, rate, t, prescaler, divisor);
+            heap.push(cursor);
         }
     }
-    return closest;
+    return ranked;
+}
+
+std::optional<UartSettings> FindBestSetting(uint32_t clock, uint32_t rate,
+                                            const TimesClockBudget* budget) {
+    if (rate == 0 || clock == 0) {
+        return std::nullopt;
+    }
+    // The closest of each times clock first, in plain 64-bit comparisons; the budget only
+    // tells times clocks apart.
+    std::optional<Candidate> best;
+    std::optional<Candidate> closest;
+    const auto endTimesClock = [&] {
+        if (closest && (!best || RanksBefore(*closest, *best, budget))) {
+            best = closest;
+        }
+        closest.reset();
+    };
+    const auto offer = [&](const Candidate& candidate) {
+        if (closest && closest->timesClock != candidate.timesClock) {
+            endTimesClock();
+        }
+        if (!closest || RanksBefore(candidate, *closest, nullptr)) {
+            closest = candidate;
+        }
+    };
+    ForEachNearestDivisors(clock, rate,
+                           [&](uint32_t t, uint32_t prescaler, uint32_t down, uint32_t up) {
+                               if (down != 0) {
+                                   offer(MakeCandidate(clock, rate, t, prescaler, down));
+                               }
+                               if (up != 0) {
+                                   offer(MakeCandidate(clock, rate, t, prescaler, up));
+                               }
+                               // An exact rate is the closest there is; the later
+                               // prescalers of its times clock only tie, and rank after it.
+                               return closest->error != 0;
+                           });
+    endTimesClock();
+    if (!best) {
+        return std::nullopt;
+    }
+    return SettingsOf(*best);
 }
 
 bool IsRateReachable(uint32_t clock, uint32_t rate) {
@@ -266,56 +308,60 @@ bool IsRateReachable(uint32_t clock, uint32_t rate) {
 }
 
 uint32_t FindNextHigherReachableRate(uint32_t clock, uint32_t rate, uint32_t bound) {
-    if (rate >= bound || clock == 0) {
-        return 0;
+    uint64_t next = uint64_t{rate} + 1;
+    while (next <= bound && clock != 0) {
+        const uint64_t product = LargestProductAtMost(Hundredfold(clock) / (99 * next));
+        if (product == 0) {
+            return 0;
+        }
+        const RateRange rates = RatesAccepting(clock, product);
+        next = std::max(next, rates.lowest);
+        if (next <= rates.highest) {
+            return next <= bound ? static_cast<uint32_t>(next) : 0;
+        }
+        // A window narrower than one rate: nothing reachable below its start, which is next.
     }
-    const uint64_t produced = SmallestProducedAtLeast(clock, (uint64_t{rate + 1} * 99 + 99) / 100);
-    if (produced == 0) {
-        return 0;
-    }
-    const uint64_t next = std::max<uint64_t>(rate + 1, WindowOf(produced).lowest);
-    return next <= bound ? static_cast<uint32_t>(next) : 0;
+    return 0;
 }
 
 uint32_t FindNextLowerReachableRate(uint32_t clock, uint32_t rate) {
-    if (rate <= 1 || clock == 0) {
-        return 0;
+    uint64_t next = rate > 0 ? uint64_t{rate} - 1 : 0;
+    while (next >= 1 && clock != 0) {
+        const uint64_t product =
+            SmallestProductAtLeast((Hundredfold(clock) + 101 * next - 1) / (101 * next));
+        if (product == 0) {
+            return 0;
+        }
+        const RateRange rates = RatesAccepting(clock, product);
+        if (rates.highest == 0) {
+            return 0;  // a larger product accepts no rate of 1 or more either
+        }
+        next = std::min(next, rates.highest);
+        if (next >= rates.lowest) {
+            return static_cast<uint32_t>(next);
+        }
     }
-    const uint64_t highestProduced = uint64_t{rate - 1} * 101 / 100;
-    const uint64_t product = SmallestProductAtLeast(EightFold(clock) / (highestProduced + 1) + 1);
-    if (product == 0) {
-        return 0;
-    }
-    const uint64_t produced = EightFold(clock) / product;
-    if (produced == 0) {
-        return 0;  // a produced rate of 0 serves no rate of 1 or more
-    }
-    return static_cast<uint32_t>(std::min<uint64_t>(rate - 1, WindowOf(produced).highest));
+    return 0;
 }
 
 uint32_t CountReachableRates(uint32_t clock, uint32_t first, uint32_t last) {
-    // Sweep upwards: from each rate not yet counted, the smallest producible rate whose window
-    // reaches it either covers it (count up to the window's end) or starts above it (skip the
-    // unreachable rates in between), as in the neighbour search.
+    // Sweep upwards: from each rate not yet counted, the largest product whose window reaches
+    // it either holds it (count up to the window's end) or starts above it (skip to there).
     uint32_t count = 0;
     uint64_t rate = std::max<uint32_t>(first, 1);
     while (rate <= last && clock != 0) {
-        const uint64_t produced = SmallestProducedAtLeast(clock, (rate * 99 + 99) / 100);
-        if (produced == 0) {
+        const uint64_t product = LargestProductAtMost(Hundredfold(clock) / (99 * rate));
+        if (product == 0) {
             break;
         }
-        rate = std::max(rate, WindowOf(produced).lowest);
-        const uint64_t end = std::min<uint64_t>(last, WindowOf(produced).highest);
-        if (rate <= end) {
-            count += static_cast<uint32_t>(end - rate + 1);
+        const RateRange rates = RatesAccepting(clock, product);
+        if (rates.lowest > rate) {
+            rate = rates.lowest;
+            continue;
         }
-        rate = std::max(rate, end + 1);
+        const uint64_t end = std::min<uint64_t>(last, rates.highest);
+        count += static_cast<uint32_t>(end - rate + 1);
+        rate = end + 1;
     }
     return count;
-}
-
-int64_t DeviationPpm(uint32_t produced, uint32_t rate) {
-    // Division of int64_t truncates toward zero.
-    return (static_cast<int64_t>(produced) - static_cast<int64_t>(rate)) * 1000000 /
-           static_cast<int64_t>(rate);
 }

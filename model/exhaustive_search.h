@@ -1,36 +1,66 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The exhaustive settings search: every triple the 950 registers allow (divisor 1 to 65535,
 // times clock 4 to 16, prescaler 8 to 255), not only the one combined value per times clock
-// that FindBestSettings tries. The produced rate and the one-percent window are the model's
-// (produced = clock x 8 / (divisor x times clock x prescaler), truncated; accepted when
-// 99 b <= 100 p <= 101 b), computed exactly: in 64 bits, so nothing wraps for any 32-bit clock
-// and rate. Rates are 1 or more.
+// that FindBestSettings tries. Unlike that search it works on the exact produced rate,
+// clock x 8 / (divisor x times clock x prescaler) as a fraction, never truncated: a setting is
+// accepted for rate b when 99 b R <= 800 clock <= 101 b R (R the register product), its
+// distance is |8 clock / R - b|. Computed in 64 bits (and 128 where two fractions meet), so
+// nothing wraps for any 32-bit clock and rate. Rates are 1 or more.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 struct UartSettings {
     uint16_t divisor = 0;
     uint8_t timesClock = 0;
     uint8_t prescaler = 0;
-    uint32_t produced = 0;
 
+    // divisor x times clock x prescaler: at most 65535 x 16 x 255, below 2^28.
+    uint32_t Registers() const { return uint32_t{divisor} * timesClock * prescaler; }
     bool operator==(const UartSettings&) const = default;
 };
 
-// The accepted settings for rate at clock, best first: by the true distance |produced - rate|,
-// then the higher times clock, the lower prescaler, the lower divisor. At most maxCount of them
-// (SIZE_MAX for all).
-std::vector<UartSettings> FindRankedSettings(uint32_t clock, uint32_t rate, size_t maxCount);
+// The rate a setting produces, exactly: numerator / denominator baud.
+struct ProducedRate {
+    uint64_t numerator = 0;    // clock x 8
+    uint64_t denominator = 1;  // the register product
 
-// For each times clock that has an accepted setting for rate, the one whose exact rate
-// (clock x 8 / registers, not truncated) comes closest to rate; ties go to the lower
-// prescaler. Ordered from times clock 16 down.
-std::vector<UartSettings> FindClosestSettingPerTimesClock(uint32_t clock, uint32_t rate);
+    bool IsWhole() const { return numerator % denominator == 0; }
+    // In hundredths of a baud, rounded half up.
+    uint64_t Hundredths() const { return (numerator * 200 + denominator) / (2 * denominator); }
+};
 
-// Whether some setting produces a rate inside rate's window.
+ProducedRate ProducedRateOf(uint32_t clock, const UartSettings& settings);
+
+// Whether the exact rate of settings lies in rate's one-percent window.
+bool IsInWindow(uint32_t clock, const UartSettings& settings, uint32_t rate);
+
+// What ranking by link margin adds to a setting: the budget its times clock leaves, as
+// numerator[t] / denominator. A setting's margin is its times clock's budget less its relative
+// error |e| (the crystal's tolerance is the same for every setting and drops out).
+struct TimesClockBudget {
+    std::array<int64_t, 17> numerator{};  // indexed by times clock; |value| below 2^46
+    uint64_t denominator = 1;             // positive, below 2^46
+};
+
+// The accepted settings for rate at clock, best first, at most maxCount (SIZE_MAX for all).
+// Without budget: by the exact distance to the rate, then the higher times clock, the lower
+// prescaler, the lower divisor. With it: by the largest margin, then the smaller distance and
+// the same order. Only the divisors nearest the rate of each times clock and prescaler are
+// looked at, taken outward as the ranking needs them.
+std::vector<UartSettings> FindRankedSettings(uint32_t clock, uint32_t rate, size_t maxCount,
+                                             const TimesClockBudget* budget = nullptr);
+
+// The first of FindRankedSettings, found without a ranking: nullopt when no setting is
+// accepted.
+std::optional<UartSettings> FindBestSetting(uint32_t clock, uint32_t rate,
+                                            const TimesClockBudget* budget = nullptr);
+
+// Whether some setting's exact rate lies inside rate's window.
 bool IsRateReachable(uint32_t clock, uint32_t rate);
 
 // The nearest reachable rate above rate and at most bound, or 0 when there is none.
@@ -40,6 +70,3 @@ uint32_t FindNextLowerReachableRate(uint32_t clock, uint32_t rate);
 
 // How many of the rates first to last (inclusive, first at least 1) are reachable.
 uint32_t CountReachableRates(uint32_t clock, uint32_t first, uint32_t last);
-
-// Parts per million of (produced - rate) / rate, rounded toward zero.
-int64_t DeviationPpm(uint32_t produced, uint32_t rate);

@@ -4,7 +4,8 @@
 #include "model/exhaustive_search.h"
 #include "service/rate_service.h"
 
-ExhaustiveQueryResult QueryExhaustive(uint32_t desiredRate, size_t alternatives) {
+ExhaustiveQueryResult QueryExhaustive(uint32_t desiredRate, size_t alternatives,
+                                      const TimesClockBudget* byMargin) {
     ExhaustiveQueryResult result;
     const uint32_t clock = GetModuleClock();
     if (desiredRate == 0) {
@@ -19,7 +20,8 @@ ExhaustiveQueryResult QueryExhaustive(uint32_t desiredRate, size_t alternatives)
         }
         return result;
     }
-    result.ranked = FindRankedSettings(clock, desiredRate, std::max<size_t>(alternatives, 1));
+    result.ranked =
+        FindRankedSettings(clock, desiredRate, std::max<size_t>(alternatives, 1), byMargin);
     if (!result.ranked.empty()) {
         result.accepted = true;
         result.best = result.ranked.front();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "service/link_margin.h"
 
+#include "model/registers.h"
+
 namespace {
 
 __extension__ typedef __int128 Wide;  // products of up to about 2^115
@@ -106,10 +108,58 @@ LinkMargin JudgeLink(uint32_t clock, const UartSettings& settings, uint32_t desi
         margin.verdict = LinkVerdict::Tight;
     }
     margin.exact = difference == 0;
+    // b R < 2^60 for any 32-bit rate and register product, so both fit 64 bits.
+    margin.errorNumerator = static_cast<int64_t>(difference);
+    margin.errorDenominator = static_cast<uint64_t>(target);
     margin.errorPercent = 100 * ToDouble(difference, target);
     margin.marginPercent =
         100 * (ToDouble(bNumerator, bDenominator) - ToDouble(xNumerator, xDenominator));
     return margin;
+}
+
+TimesClockBudget BudgetPerTimesClock(const LinkConditions& conditions) {
+    // Over one denominator for every times clock: D = 2 x 10^6 x (2L - 1) x 720720, 720720
+    // being the least common multiple of 4 to 16; D < 2^45 for L up to 12.
+    constexpr int64_t kTimesClockMultiple = 720720;
+    const int64_t frameTerm = 2 * int64_t{conditions.frame.SampledBits()} - 1;
+    TimesClockBudget budget;
+    budget.denominator = static_cast<uint64_t>(2 * 1000000 * frameTerm * kTimesClockMultiple);
+    for (int64_t t = kLowestTimesClock; t <= kHighestTimesClock; ++t) {
+        // F = (t - 2) / (t (2L - 1)): over D, (t - 2) x 2 x 10^6 x 720720 / t.
+        const int64_t tolerance = (t - 2) * 2 * 1000000 * (kTimesClockMultiple / t);
+        budget.numerator[static_cast<size_t>(t)] =
+            conditions.farEndPpm
+                ? tolerance - int64_t{*conditions.farEndPpm} * 2 * frameTerm * kTimesClockMultiple
+                : tolerance / 2;
+    }
+    return budget;
+}
+
+bool HasLargerMargin(uint32_t clock, const UartSettings& a, const UartSettings& b, uint32_t desired,
+                     const LinkConditions& conditions) {
+    // B_a - |e_a| > B_b - |e_b| with B = budget / D and |e| = |8C - b R| / (b R).
+    const TimesClockBudget budget = BudgetPerTimesClock(conditions);
+    const auto error = [clock, desired](const UartSettings& s, Wide& magnitude, Wide& target) {
+        target = Wide{desired} * s.Registers();
+        const Wide difference = Wide{clock} * 8 - target;
+        magnitude = difference < 0 ? -difference : difference;
+    };
+    Wide errorA = 0;
+    Wide targetA = 1;
+    Wide errorB = 0;
+    Wide targetB = 1;
+    error(a, errorA, targetA);
+    error(b, errorB, targetB);
+    if (targetA == 0 || targetB == 0) {
+        return targetB == 0 && targetA != 0;
+    }
+    // Sizes: the settings compared lie in or next to the desired rate's window, so both
+    // targets are below 2^37 and the errors below 2^30; both sides stay below 2^122.
+    const Wide left =
+        (Wide{budget.numerator[a.timesClock]} - Wide{budget.numerator[b.timesClock]}) * targetA *
+        targetB;
+    const Wide right = (errorA * targetB - errorB * targetA) * Wide{budget.denominator};
+    return left > right;
 }
 
 const std::vector<uint32_t>& StandardRates() {

@@ -46,9 +46,11 @@ enum class LinkVerdict { Ok, Tight, Fails };
 const char* VerdictName(LinkVerdict verdict);  // "ok", "tight", "fails"
 
 struct LinkMargin {
-    double tolerancePercent = 0;  // F(t, L)
-    double errorPercent = 0;      // e, signed
-    double marginPercent = 0;     // B - (|e| + crystal); negative when it fails
+    double tolerancePercent = 0;    // F(t, L)
+    double errorPercent = 0;        // e, signed, rounded from the exact fraction below
+    int64_t errorNumerator = 0;     // e = errorNumerator / errorDenominator, exactly:
+    uint64_t errorDenominator = 1;  // (8 clock - b R) / (b R)
+    double marginPercent = 0;       // B - (|e| + crystal); negative when it fails
     LinkVerdict verdict = LinkVerdict::Fails;
     bool exact = false;  // the produced rate is the desired one exactly
 };
@@ -56,6 +58,11 @@ struct LinkMargin {
 // The margin of a setting for a desired rate at clock.
 LinkMargin JudgeLink(uint32_t clock, const UartSettings& settings, uint32_t desired,
                      const LinkConditions& conditions);
+// Whether a leaves a strictly larger margin than b for desired at clock (exact).
+bool HasLargerMargin(uint32_t clock, const UartSettings& a, const UartSettings& b, uint32_t desired,
+                     const LinkConditions& conditions);
+// Each times clock's budget B for ranking settings by margin (FindRankedSettings).
+TimesClockBudget BudgetPerTimesClock(const LinkConditions& conditions);
 // F(t, L) in percent, for tables.
 double TolerancePercent(uint32_t timesClock, uint32_t sampledBits);
 

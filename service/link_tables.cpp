@@ -2,9 +2,12 @@
 #include "service/link_tables.h"
 
 #include <algorithm>
-#include <cmath>
+#include <atomic>
+#include <mutex>
+#include <thread>
 
 #include "model/uart.h"
+#include "service/rate_service.h"
 
 std::optional<LinkSetting> WindowLinkSetting(uint32_t crystalHz, int32_t clockScale,
                                              uint32_t maxBaud, uint32_t rate,
@@ -15,31 +18,22 @@ std::optional<LinkSetting> WindowLinkSetting(uint32_t crystalHz, int32_t clockSc
     CUart950 uart;  // the window's search on a model of its own
     uart.m_crystalHz = crystalHz;
     uart.m_clockScale = clockScale;
-    uint16_t divisor = 0;
-    uint8_t timesClock = 0;
-    uint8_t prescaler = 0;
-    if (!uart.FindBestSettings(rate, divisor, timesClock, prescaler)) {
+    UartSettings settings;
+    if (!uart.FindBestSettings(rate, settings.divisor, settings.timesClock, settings.prescaler)) {
         return std::nullopt;
     }
     const uint32_t clock = uart.GetEffectiveClock();
-    const UartSettings settings{
-        divisor, timesClock, prescaler,
-        static_cast<uint32_t>(uint64_t{clock} * 8 / (uint64_t{divisor} * timesClock * prescaler))};
     return LinkSetting{settings, JudgeLink(clock, settings, rate, link)};
 }
 
 std::optional<LinkSetting> BestLinkSetting(uint32_t clock, uint32_t rate,
                                            const LinkConditions& link) {
-    std::optional<LinkSetting> best;
-    // The closest setting of each times clock has the largest margin that times clock allows.
-    for (const UartSettings& setting : FindClosestSettingPerTimesClock(clock, rate)) {
-        const LinkMargin margin = JudgeLink(clock, setting, rate, link);
-        if (!best || margin.marginPercent > best->margin.marginPercent ||
-            (margin.exact && !best->margin.exact)) {
-            best = LinkSetting{setting, margin};
-        }
+    const TimesClockBudget budget = BudgetPerTimesClock(link);
+    const std::optional<UartSettings> best = FindBestSetting(clock, rate, &budget);
+    if (!best) {
+        return std::nullopt;
     }
-    return best;
+    return LinkSetting{*best, JudgeLink(clock, *best, rate, link)};
 }
 
 std::vector<StandardRateRow> StandardRateRows(uint32_t crystalHz, int32_t clockScale,
@@ -64,8 +58,8 @@ std::vector<StandardRateRow> StandardRateRows(uint32_t crystalHz, int32_t clockS
         row.rate = rate;
         row.window = WindowLinkSetting(crystalHz, clockScale, maxBaud, rate, link);
         const std::optional<LinkSetting> best = BestLinkSetting(clock, rate, link);
-        if (best &&
-            (!row.window || best->margin.marginPercent > row.window->margin.marginPercent + 1e-9)) {
+        if (best && (!row.window ||
+                     HasLargerMargin(clock, best->settings, row.window->settings, rate, link))) {
             row.best = best;
         }
         rows.push_back(row);
@@ -73,20 +67,35 @@ std::vector<StandardRateRow> StandardRateRows(uint32_t crystalHz, int32_t clockS
     return rows;
 }
 
+namespace {
+
+uint32_t NearestStandardRate(const ProducedRate& produced) {
+    const std::vector<uint32_t>& rates = StandardRates();
+    // The first standard rate at or above the produced one, N / R >= r, i.e. N >= r R.
+    const auto above = std::find_if(rates.begin(), rates.end(), [&produced](uint32_t rate) {
+        return produced.numerator <= uint64_t{rate} * produced.denominator;
+    });
+    if (above == rates.begin()) {
+        return rates.front();
+    }
+    if (above == rates.end()) {
+        return rates.back();
+    }
+    // Below r2 and above r1: nearer r1 by ratio when p / r1 < r2 / p, i.e. N^2 < r1 r2 R^2.
+    __extension__ typedef unsigned __int128 Wide;
+    const uint32_t lower = *(above - 1);
+    const Wide square = Wide{produced.numerator} * produced.numerator;
+    const Wide between = Wide{lower} * *above * produced.denominator * Wide{produced.denominator};
+    return square < between ? lower : *above;
+}
+
+}  // namespace
+
 DecodedRow DecodeRegisters(uint32_t clock, const DecodedRegisters& registers,
                            const LinkConditions& link) {
-    const uint64_t product =
-        uint64_t{registers.divisor} * registers.timesClock * registers.prescaler;
     DecodedRow row;
-    row.settings = {registers.divisor, registers.timesClock, registers.prescaler,
-                    static_cast<uint32_t>(uint64_t{clock} * 8 / product)};
-    const double exact = 8.0 * clock / static_cast<double>(product);
-    row.nearestStandardRate = StandardRates().front();
-    for (const uint32_t rate : StandardRates()) {
-        if (std::abs(exact - rate) < std::abs(exact - row.nearestStandardRate)) {
-            row.nearestStandardRate = rate;
-        }
-    }
+    row.settings = {registers.divisor, registers.timesClock, registers.prescaler};
+    row.nearestStandardRate = NearestStandardRate(ProducedRateOf(clock, row.settings));
     row.margin = JudgeLink(clock, row.settings, row.nearestStandardRate, link);
     return row;
 }
@@ -98,54 +107,88 @@ bool Worse(std::optional<double> a, std::optional<double> b) {
     return !a ? b.has_value() : b && *a < *b;
 }
 
+// The worst of rates' margins: none when a rate has no setting (then the first such rate).
+struct WorstMargin {
+    size_t passes = 0;
+    size_t exact = 0;
+    uint32_t rate = 0;
+    std::optional<double> margin;
+    LinkVerdict verdict = LinkVerdict::Ok;
+    bool any = false;
+
+    void Add(uint32_t r, const std::optional<LinkSetting>& setting) {
+        const std::optional<double> m =
+            setting ? std::optional<double>(setting->margin.marginPercent) : std::nullopt;
+        passes += setting && setting->margin.verdict != LinkVerdict::Fails ? 1u : 0u;
+        exact += setting && setting->margin.exact ? 1u : 0u;
+        if (!any || Worse(m, margin)) {
+            margin = m;
+            rate = r;
+            verdict = setting ? setting->margin.verdict : LinkVerdict::Fails;
+            any = true;
+        }
+    }
+};
+
+CrystalScore ScoreCrystal(uint32_t crystalHz, int32_t clockScale, uint32_t maxBaud,
+                          const std::vector<uint32_t>& rates, const LinkConditions& link) {
+    CrystalScore score;
+    score.crystalHz = crystalHz;
+    score.clock = ScaleClock(crystalHz, clockScale);
+    WorstMargin best;
+    for (const uint32_t rate : rates) {
+        best.Add(rate, BestLinkSetting(score.clock, rate, link));
+    }
+    score.passes = best.passes;
+    score.exact = best.exact;
+    score.worstRate = best.rate;
+    score.worstMargin = best.margin;
+    score.worstVerdict = best.verdict;
+    // The window's own search beside it, where its arithmetic is exact.
+    if (IsClockInExactDomain(crystalHz, clockScale, maxBaud)) {
+        WorstMargin window;
+        for (const uint32_t rate : rates) {
+            window.Add(rate, WindowLinkSetting(crystalHz, clockScale, maxBaud, rate, link));
+        }
+        score.windowPasses = window.passes;
+        score.windowWorstMargin = window.margin;
+    }
+    return score;
+}
+
 }  // namespace
 
 std::vector<CrystalScore> RankCrystals(const std::vector<uint32_t>& crystals, int32_t clockScale,
                                        uint32_t maxBaud, const std::vector<uint32_t>& rates,
                                        const LinkConditions& link,
                                        const std::function<bool(size_t, size_t)>& progress) {
-    std::vector<CrystalScore> scores;
-    for (size_t index = 0; index < crystals.size(); ++index) {
-        CrystalScore score;
-        score.crystalHz = crystals[index];
-        score.clock = ScaleClock(score.crystalHz, clockScale);
-        bool first = true;
-        for (const uint32_t rate : rates) {
-            const std::optional<LinkSetting> best = BestLinkSetting(score.clock, rate, link);
-            const std::optional<double> margin =
-                best ? std::optional<double>(best->margin.marginPercent) : std::nullopt;
-            score.passes += best && best->margin.verdict != LinkVerdict::Fails ? 1u : 0u;
-            score.exact += best && best->margin.exact ? 1u : 0u;
-            if (first || Worse(margin, score.worstMargin)) {
-                score.worstMargin = margin;
-                score.worstRate = rate;
-                score.worstVerdict = best ? best->margin.verdict : LinkVerdict::Fails;
-                first = false;
+    std::vector<CrystalScore> scores(crystals.size());
+    std::atomic<size_t> nextCrystal{0};
+    std::atomic<bool> stopped{false};
+    std::mutex telling;
+    size_t done = 0;
+    const auto work = [&] {
+        for (size_t index = nextCrystal++; index < crystals.size() && !stopped;
+             index = nextCrystal++) {
+            scores[index] = ScoreCrystal(crystals[index], clockScale, maxBaud, rates, link);
+            const std::lock_guard lock(telling);
+            if (!stopped && !progress(++done, crystals.size())) {
+                stopped = true;
             }
         }
-        // The window's own search beside it, where its arithmetic is exact.
-        if (IsClockInExactDomain(score.crystalHz, clockScale, maxBaud)) {
-            size_t passes = 0;
-            std::optional<double> worst;
-            bool firstRate = true;
-            for (const uint32_t rate : rates) {
-                const std::optional<LinkSetting> window =
-                    WindowLinkSetting(score.crystalHz, clockScale, maxBaud, rate, link);
-                const std::optional<double> margin =
-                    window ? std::optional<double>(window->margin.marginPercent) : std::nullopt;
-                passes += window && window->margin.verdict != LinkVerdict::Fails ? 1u : 0u;
-                if (firstRate || Worse(margin, worst)) {
-                    worst = margin;
-                    firstRate = false;
-                }
-            }
-            score.windowPasses = passes;
-            score.windowWorstMargin = worst;
-        }
-        scores.push_back(score);
-        if (!progress(index + 1, crystals.size())) {
-            return {};
-        }
+    };
+    const size_t threads = std::min<size_t>(std::max<uint32_t>(g_surveyThreads, 1),
+                                            std::max<size_t>(crystals.size(), 1));
+    std::vector<std::thread> helpers;
+    for (size_t i = 1; i < threads; ++i) {
+        helpers.emplace_back(work);
+    }
+    work();
+    for (std::thread& helper : helpers) {
+        helper.join();
+    }
+    if (stopped) {
+        return {};
     }
     std::stable_sort(scores.begin(), scores.end(),
                      [&](const CrystalScore& a, const CrystalScore& b) {

@@ -22,16 +22,17 @@ struct LinkSetting {
 std::optional<LinkSetting> WindowLinkSetting(uint32_t crystalHz, int32_t clockScale,
                                              uint32_t maxBaud, uint32_t rate,
                                              const LinkConditions& link);
-// What the chip can do best for the link: of every accepted setting, the one with the largest
-// margin (an exact one first among equals).
+// What the chip can do best for the link: of every setting whose exact rate lies in the rate's
+// window, the one with the largest margin; among equal margins the smaller deviation, the
+// higher times clock, the lower prescaler, the lower divisor.
 std::optional<LinkSetting> BestLinkSetting(uint32_t clock, uint32_t rate,
                                            const LinkConditions& link);
 
 struct StandardRateRow {
     uint32_t rate = 0;
     std::optional<LinkSetting> window;  // the window's answer; none when it refuses
-    std::optional<LinkSetting> best;    // the chip's best, where it does better or the window
-                                        // refuses
+    std::optional<LinkSetting> best;    // the chip's best, where its margin is larger or the
+                                        // window refuses
 };
 
 // The standard rates at or below the bound, then the extra rates not among them.
@@ -47,9 +48,10 @@ struct DecodedRegisters {
 };
 
 struct DecodedRow {
-    UartSettings settings;  // with the produced rate
-    uint32_t nearestStandardRate = 0;
-    LinkMargin margin;  // at the nearest standard rate
+    UartSettings settings;
+    uint32_t nearestStandardRate = 0;  // by ratio: the one the produced rate is fewest percent
+                                       // away from
+    LinkMargin margin;                 // at the nearest standard rate
 };
 
 DecodedRow DecodeRegisters(uint32_t clock, const DecodedRegisters& registers,
@@ -68,8 +70,9 @@ struct CrystalScore {
 };
 
 // The crystals ranked for rates at clockScale: those that serve every rate first, then by the
-// worst margin, then by the rates produced exactly. progress is told each crystal done and the
-// count, and stops the ranking by returning false (then nothing is returned).
+// worst margin, then by the rates produced exactly. The crystals are shared out over up to
+// g_surveyThreads threads; progress is told each crystal done and the count, from any of them
+// one at a time, and stops the ranking by returning false (then nothing is returned).
 std::vector<CrystalScore> RankCrystals(const std::vector<uint32_t>& crystals, int32_t clockScale,
                                        uint32_t maxBaud, const std::vector<uint32_t>& rates,
                                        const LinkConditions& link,

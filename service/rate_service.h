@@ -76,30 +76,25 @@ struct RateQueryTexts {
 };
 
 RateQueryTexts FormatQueryResult(const RateQueryResult& result);
-// The desired rate and the six result texts as seven "Label : value" lines, each ending in a
-// line break: what veltrane-calc prints for one rate and Copy Results puts on the clipboard.
-// The exhaustive search adds lines: whether the rate is reachable, after the desired rate, and
-// the deviation and the link margin, after the exact rate.
-struct ExhaustiveLines {
-    std::string reachable;
-    std::string deviation;
-    std::string margin;  // the link margin line after the deviation, when not empty
-};
-std::string FormatResultLines(uint32_t desiredRate, const RateQueryTexts& texts,
-                              const ExhaustiveLines* exhaustive = nullptr);
+// The desired rate and the six results as seven "Label : value" lines, each ending in a line
+// break: what veltrane-calc prints for one rate and Copy Results puts on the clipboard (the
+// query report's lines, service/reports.h).
+std::string FormatResultLines(uint32_t desiredRate, const RateQueryResult& result);
 
 // The same question asked of every setting the registers allow (the exhaustive search), at the
 // module clock and with g_maxBaud as the bound: a desired rate above it is not searched, and no
 // neighbour lies above it.
 struct ExhaustiveQueryResult {
     bool accepted = false;             // the desired rate is reachable
-    UartSettings best;                 // its best setting; all zero when not reachable
+    UartSettings best;                 // the first of the ranking; all zero when not reachable
     std::vector<UartSettings> ranked;  // up to the requested number of settings, best first
     uint32_t nextHigherRate = 0;       // when not reachable: the nearest reachable rates,
     uint32_t nextLowerRate = 0;        // 0 for none
 };
 
-ExhaustiveQueryResult QueryExhaustive(uint32_t desiredRate, size_t alternatives);
+// Ranked by deviation, or by margin with each times clock's budget (BudgetPerTimesClock).
+ExhaustiveQueryResult QueryExhaustive(uint32_t desiredRate, size_t alternatives,
+                                      const TimesClockBudget* byMargin = nullptr);
 
 // The older algorithm: one times clock derived from clock / rate, no ranking. Works on the
 // module clock, never on the model object.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "service/rate_service.h"
+#include "service/reports.h"
 
 namespace {
 
@@ -32,22 +33,8 @@ RateQueryTexts FormatQueryResult(const RateQueryResult& result) {
     };
 }
 
-std::string FormatResultLines(uint32_t desiredRate, const RateQueryTexts& texts,
-                              const ExhaustiveLines* exhaustive) {
-    std::string lines = "Desired Baudrate : " + std::to_string(desiredRate) + "\n";
-    if (exhaustive != nullptr) {
-        lines += "Reachable : " + exhaustive->reachable + "\n";
-    }
-    lines += "Exact Baudrate : " + texts.exactRate + "\n";
-    if (exhaustive != nullptr) {
-        lines += "Deviation : " + exhaustive->deviation + "\n";
-        if (!exhaustive->margin.empty()) {
-            lines += "Link Margin : " + exhaustive->margin + "\n";
-        }
-    }
-    return lines + "Divisor Value : " + texts.divisor + "\n" +
-           "Times Clock Value : " + texts.timesClock + "\n" +
-           "Clock Prescaler : " + texts.prescaler + "\n" +
-           "Next Higher Possible Baudrate : " + texts.nextHigherRate + "\n" +
-           "Next Lower Possible Baudrate : " + texts.nextLowerRate + "\n";
+std::string FormatResultLines(uint32_t desiredRate, const RateQueryResult& result) {
+    Report report = QueryReport();
+    AddQueryRow(report, desiredRate, result);
+    return RenderLines(report);
 }

@@ -46,10 +46,8 @@ CCrystalPage::CCrystalPage(QWidget* parent) : CWorkbenchPage(UiText(kTitle), par
     m_rates->setMaxLength(std::numeric_limits<int>::max());  // a pasted list is never cut
     m_rates->setAccessibleName(UiText(kRatesName));
     QStringList standard;
-    for (const uint32_t rate : ::StandardRates()) {
-        if (rate <= 921600) {
-            standard << QString::number(rate);
-        }
+    for (const uint32_t rate : DefaultCrystalRates()) {
+        standard << QString::number(rate);
     }
     m_rates->setText(standard.join(QLatin1Char(' ')));
     m_rateCount = new QLabel;

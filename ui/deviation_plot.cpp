@@ -51,12 +51,11 @@ DeviationPlot ComputeDeviationPlot(const WorkbenchInputs& inputs, PlotSpan span,
             window ? std::optional<PlotPoint>(
                          PlotPoint{rate, window->margin.errorPercent, window->settings})
                    : std::nullopt);
-        const std::vector<UartSettings> best = FindRankedSettings(clock, rate, 1);
+        const std::optional<UartSettings> best = FindBestSetting(clock, rate);
         add(plot.best, bestOpen,
-            best.empty() ? std::nullopt
-                         : std::optional<PlotPoint>(PlotPoint{
-                               rate, JudgeLink(clock, best.front(), rate, inputs.link).errorPercent,
-                               best.front()}));
+            best ? std::optional<PlotPoint>(PlotPoint{
+                       rate, JudgeLink(clock, *best, rate, inputs.link).errorPercent, *best})
+                 : std::nullopt);
         if (!progress(i + 1, rates.size())) {
             return {};
         }

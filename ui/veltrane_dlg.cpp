@@ -98,7 +98,7 @@ void CVeltraneDlg::OnCalculate() {
     }
 
     const RateQueryTexts texts = FormatQueryResult(outcome.result);
-    m_resultLines = FormatResultLines(outcome.desiredRate, texts);
+    m_resultLines = FormatResultLines(outcome.desiredRate, outcome.result);
     m_lastCrystalHz = g_crystalHz;
     m_lastClockScale = g_clockScale;
     m_lastMaxBaud = g_maxBaud;

@@ -3,10 +3,7 @@
 
 #include <QBrush>
 #include <QColor>
-#include <QRegularExpression>
 #include <algorithm>
-
-#include "model/uart.h"
 
 uint32_t WorkbenchInputs::Clock() const {
     return ScaleClock(crystalHz, clockScale);
@@ -24,32 +21,46 @@ QString VerdictText(LinkVerdict verdict) {
     return QStringLiteral("\u2717 fails");
 }
 
+namespace {
+
+QString DisplayText(const ReportCell& cell) {
+    if (cell.kind == CellKind::Verdict) {
+        return VerdictText(cell.verdict);
+    }
+    return QString::fromStdString(CellText(cell, ""));
+}
+
+}  // namespace
+
 int CWorkbenchTableModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_report.rows.size());
 }
 
 int CWorkbenchTableModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_headers.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_shown.size());
 }
 
 QVariant CWorkbenchTableModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount()) {
         return {};
     }
-    const Cell& cell =
-        m_rows[static_cast<size_t>(index.row())][static_cast<size_t>(index.column())];
+    const ReportCell& cell =
+        m_report
+            .rows[static_cast<size_t>(index.row())][m_shown[static_cast<size_t>(index.column())]];
     switch (role) {
         case Qt::DisplayRole:
         case Qt::AccessibleTextRole:
-            return cell.text;
+            return DisplayText(cell);
         case Qt::UserRole:  // the sort role
-            return cell.sort;
+            return cell.kind == CellKind::None   ? QVariant()
+                   : cell.kind == CellKind::Word ? QVariant(QString::fromStdString(cell.word))
+                                                 : QVariant(CellSortValue(cell));
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
         case Qt::BackgroundRole:
-            if (cell.verdict) {
+            if (cell.kind == CellKind::Verdict) {
                 // A colour band; the word beside it reads without colour.
-                switch (cell.verdictValue) {
+                switch (cell.verdict) {
                     case LinkVerdict::Ok:
                         return QBrush(QColor(0xc8, 0xe6, 0xc9));
                     case LinkVerdict::Tight:
@@ -60,7 +71,7 @@ QVariant CWorkbenchTableModel::data(const QModelIndex& index, int role) const {
             }
             return {};
         case Qt::ForegroundRole:
-            return cell.verdict ? QVariant(QBrush(Qt::black)) : QVariant();
+            return cell.kind == CellKind::Verdict ? QVariant(QBrush(Qt::black)) : QVariant();
         default:
             return {};
     }
@@ -72,174 +83,81 @@ QVariant CWorkbenchTableModel::headerData(int section, Qt::Orientation orientati
         section >= columnCount()) {
         return {};
     }
-    return m_headers[section];
+    return QString::fromStdString(m_report.columns[m_shown[static_cast<size_t>(section)]].header);
 }
 
 QString CWorkbenchTableModel::ToText(const QModelIndexList& rows, QChar separator) const {
-    const auto field = [separator](const QString& text) {
-        if (separator != QLatin1Char(',') ||
-            !text.contains(QRegularExpression(QStringLiteral("[\",\r\n]")))) {
-            return text;
-        }
-        return QLatin1Char('"') +
-               QString(text).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
-    };
-    const QString lineEnd =
-        separator == QLatin1Char(',') ? QStringLiteral("\r\n") : QStringLiteral("\n");
-    QStringList header;
-    for (const QString& name : m_headers) {
-        header << field(name);
-    }
-    QString text = header.join(separator) + lineEnd;
-    std::vector<int> numbers;
+    std::vector<size_t> numbers;
     for (const QModelIndex& index : rows) {
-        numbers.push_back(index.row());
+        numbers.push_back(static_cast<size_t>(index.row()));
     }
     if (numbers.empty()) {
-        for (int row = 0; row < rowCount(); ++row) {
+        for (size_t row = 0; row < m_report.rows.size(); ++row) {
             numbers.push_back(row);
         }
     }
     std::sort(numbers.begin(), numbers.end());
     numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-    for (const int row : numbers) {
-        QStringList cells;
-        for (const Cell& cell : m_rows[static_cast<size_t>(row)]) {
-            cells << field(cell.text);
+    if (separator == QLatin1Char(',')) {
+        Report chosen{m_report.columns, {}};
+        for (const size_t row : numbers) {
+            chosen.rows.push_back(m_report.rows[row]);
         }
-        text += cells.join(separator) + lineEnd;
+        return QString::fromStdString(RenderCsv(chosen));
+    }
+    QStringList header;
+    for (int column = 0; column < columnCount(); ++column) {
+        header << headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    }
+    QString text = header.join(separator) + QLatin1Char('\n');
+    for (const size_t row : numbers) {
+        QStringList cells;
+        for (const size_t column : m_shown) {
+            cells << DisplayText(m_report.rows[row][column]);
+        }
+        text += cells.join(separator) + QLatin1Char('\n');
     }
     return text;
 }
 
-void CWorkbenchTableModel::SetTable(QStringList headers, std::vector<std::vector<Cell>> rows) {
+void CWorkbenchTableModel::SetReport(Report report) {
     beginResetModel();
-    m_headers = std::move(headers);
-    m_rows = std::move(rows);
+    m_report = std::move(report);
+    m_shown.clear();
+    for (size_t i = 0; i < m_report.columns.size(); ++i) {
+        if (m_report.columns[i].audience != Audience::Machines) {
+            m_shown.push_back(i);
+        }
+    }
     endResetModel();
-}
-
-CWorkbenchTableModel::Cell CWorkbenchTableModel::Percent(double value) {
-    return {QString::asprintf("%+.3f %%", value), value};
-}
-
-CWorkbenchTableModel::Cell CWorkbenchTableModel::Hex(uint32_t value, int digits) {
-    return {QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')), value};
-}
-
-CWorkbenchTableModel::Cell CWorkbenchTableModel::Verdict(LinkVerdict verdict) {
-    return {VerdictText(verdict), static_cast<int>(verdict), true, verdict};
 }
 
 void CStandardRatesModel::Compute(const WorkbenchInputs& inputs,
                                   const std::vector<uint32_t>& extraRates) {
     m_rates = StandardRateRows(inputs.crystalHz, inputs.clockScale, inputs.maxBaud, extraRates,
                                inputs.link);
-    std::vector<std::vector<Cell>> rows;
-    const auto setting = [](std::vector<Cell>& row, const std::optional<LinkSetting>& s) {
-        if (!s) {
-            row.insert(row.end(), 7, Empty());
-            return;
-        }
-        row.push_back(Hex(s->settings.divisor, 4));
-        row.push_back(Hex(s->settings.timesClock, 2));
-        row.push_back(Hex(s->settings.prescaler, 2));
-        row.push_back(Number(s->settings.produced, QString::number(s->settings.produced)));
-        row.push_back(Percent(s->margin.errorPercent));
-        row.push_back(Percent(s->margin.marginPercent));
-        row.push_back(Verdict(s->margin.verdict));
-    };
-    for (const StandardRateRow& rate : m_rates) {
-        std::vector<Cell> row{
-            Number(rate.rate, QString::number(rate.rate)),
-            rate.window ? Text(QStringLiteral("yes")) : Text(QStringLiteral("no"))};
-        setting(row, rate.window);
-        setting(row, rate.best);
-        rows.push_back(std::move(row));
-    }
-    SetTable({QStringLiteral("Rate"), QStringLiteral("Window"), QStringLiteral("Divisor"),
-              QStringLiteral("Times Clock"), QStringLiteral("Prescaler"),
-              QStringLiteral("Produced"), QStringLiteral("Deviation"), QStringLiteral("Margin"),
-              QStringLiteral("Verdict"), QStringLiteral("Best Divisor"),
-              QStringLiteral("Best Times Clock"), QStringLiteral("Best Prescaler"),
-              QStringLiteral("Best Produced"), QStringLiteral("Best Deviation"),
-              QStringLiteral("Best Margin"), QStringLiteral("Best Verdict")},
-             std::move(rows));
+    SetReport(StandardRateReport(inputs.Clock(), m_rates));
 }
 
 void CSettingsModel::Compute(const WorkbenchInputs& inputs, bool byMargin) {
     const uint32_t clock = inputs.Clock();
-    const uint32_t rate = inputs.desiredRate;
-    constexpr size_t kShown = 200;
-    std::vector<UartSettings> ranked =
-        FindRankedSettings(clock, rate, byMargin ? SIZE_MAX : kShown);
-    std::vector<LinkMargin> margins;
-    for (const UartSettings& s : ranked) {
-        margins.push_back(JudgeLink(clock, s, rate, inputs.link));
-    }
-    std::vector<size_t> order(ranked.size());
-    for (size_t i = 0; i < order.size(); ++i) {
-        order[i] = i;
-    }
-    if (byMargin) {  // equal margins keep their order by deviation
-        std::stable_sort(order.begin(), order.end(), [&margins](size_t a, size_t b) {
-            return margins[a].marginPercent > margins[b].marginPercent;
-        });
-    }
-    order.resize(std::min(order.size(), kShown));
-    const std::optional<LinkSetting> window =
-        WindowLinkSetting(inputs.crystalHz, inputs.clockScale, inputs.maxBaud, rate, inputs.link);
-    m_windowRow = -1;
-    std::vector<std::vector<Cell>> rows;
-    for (size_t i = 0; i < order.size(); ++i) {
-        const UartSettings& s = ranked[order[i]];
-        const LinkMargin& m = margins[order[i]];
-        const bool chosen = window && window->settings.divisor == s.divisor &&
-                            window->settings.timesClock == s.timesClock &&
-                            window->settings.prescaler == s.prescaler;
-        if (chosen) {
-            m_windowRow = static_cast<int>(i);
-        }
-        rows.push_back({Number(static_cast<double>(i + 1), QString::number(i + 1)),
-                        Hex(s.divisor, 4), Number(s.divisor, QString::number(s.divisor)),
-                        Hex(s.timesClock, 2), Number(s.timesClock, QString::number(s.timesClock)),
-                        Hex(s.prescaler, 2), Number(s.prescaler, QString::number(s.prescaler)),
-                        Number(s.produced, QString::number(s.produced)), Percent(m.errorPercent),
-                        Percent(m.tolerancePercent), Percent(m.marginPercent), Verdict(m.verdict),
-                        chosen ? Text(QStringLiteral("\u25c0 window")) : Empty()});
-    }
-    SetTable({QStringLiteral("Rank"), QStringLiteral("Divisor (hex)"), QStringLiteral("Divisor"),
-              QStringLiteral("Times Clock (hex)"), QStringLiteral("Times Clock"),
-              QStringLiteral("Prescaler (hex)"), QStringLiteral("Prescaler"),
-              QStringLiteral("Produced"), QStringLiteral("Deviation"), QStringLiteral("Tolerance"),
-              QStringLiteral("Margin"), QStringLiteral("Verdict"), QStringLiteral("Choice")},
-             std::move(rows));
+    const TimesClockBudget budget = BudgetPerTimesClock(inputs.link);
+    const std::vector<UartSettings> ranked =
+        FindRankedSettings(clock, inputs.desiredRate, kShown, byMargin ? &budget : nullptr);
+    const std::optional<LinkSetting> window = WindowLinkSetting(
+        inputs.crystalHz, inputs.clockScale, inputs.maxBaud, inputs.desiredRate, inputs.link);
+    const auto chosen =
+        window ? std::find(ranked.begin(), ranked.end(), window->settings) : ranked.end();
+    m_windowRow = chosen != ranked.end() ? static_cast<int>(chosen - ranked.begin()) : -1;
+    Report report = SettingsReport();
+    AddSettingsRows(report, clock, inputs.desiredRate, ranked, inputs.link,
+                    window ? std::optional(window->settings) : std::nullopt);
+    SetReport(std::move(report));
 }
 
 void CCrystalModel::SetScores(const std::vector<CrystalScore>& scores, size_t rateCount) {
     m_scores = scores;
-    std::vector<std::vector<Cell>> rows;
-    for (size_t i = 0; i < scores.size(); ++i) {
-        const CrystalScore& s = scores[i];
-        rows.push_back({Number(static_cast<double>(i + 1), QString::number(i + 1)),
-                        Number(s.crystalHz, QString::number(s.crystalHz)),
-                        Number(s.clock, QString::number(s.clock)),
-                        Number(static_cast<double>(s.passes),
-                               QStringLiteral("%1 of %2").arg(s.passes).arg(rateCount)),
-                        Number(static_cast<double>(s.exact), QString::number(s.exact)),
-                        Number(s.worstRate, QString::number(s.worstRate)),
-                        s.worstMargin ? Percent(*s.worstMargin) : Empty(), Verdict(s.worstVerdict),
-                        s.windowPasses
-                            ? Number(static_cast<double>(*s.windowPasses),
-                                     QStringLiteral("%1 of %2").arg(*s.windowPasses).arg(rateCount))
-                            : Empty(),
-                        s.windowWorstMargin ? Percent(*s.windowWorstMargin) : Empty()});
-    }
-    SetTable({QStringLiteral("Rank"), QStringLiteral("Crystal Hz"), QStringLiteral("Clock"),
-              QStringLiteral("Passes"), QStringLiteral("Exact"), QStringLiteral("Worst Rate"),
-              QStringLiteral("Worst Margin"), QStringLiteral("Verdict"),
-              QStringLiteral("Window Passes"), QStringLiteral("Window Worst Margin")},
-             std::move(rows));
+    SetReport(CrystalReport(scores, rateCount, SIZE_MAX));
 }
 
 uint32_t CCrystalModel::CrystalAt(int row) const {

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The workbench's tables: the standard rates at the clock, the settings for one rate and the
-// crystal ranking, each a read-only model. Display text follows veltrane-calc's (registers in
-// the window's hex); the sort role holds numbers.
+// crystal ranking, each a read-only model over the service's report (service/reports.h), so
+// that they show what veltrane-calc prints and export the same CSV. Display text is the
+// report's, a verdict with a sign that reads without colour; the sort role holds numbers.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -9,7 +10,7 @@
 #include <QString>
 #include <vector>
 
-#include "service/link_tables.h"
+#include "service/reports.h"
 
 // What the workbench computes for: the calculator's configuration and the link's.
 struct WorkbenchInputs {
@@ -22,7 +23,7 @@ struct WorkbenchInputs {
     uint32_t Clock() const;
 };
 
-// A verdict as a word that reads without colour, and its colour band.
+// A verdict as a word that reads without colour.
 QString VerdictText(LinkVerdict verdict);
 
 class CWorkbenchTableModel : public QAbstractTableModel {
@@ -34,29 +35,17 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    // The selected rows (all when none is selected) as tab-separated text with a header, or as
-    // CSV (RFC 4180) with the same header.
+    // The selected rows (all when none is selected) as tab-separated display text with a
+    // header, or, with a comma, as the report's CSV (what veltrane-calc --csv writes).
     QString ToText(const QModelIndexList& rows, QChar separator) const;
+    const Report& Table() const { return m_report; }
 
 protected:
-    struct Cell {
-        QString text;
-        QVariant sort;  // a number where the column holds one
-        bool verdict = false;
-        LinkVerdict verdictValue = LinkVerdict::Ok;
-    };
-    void SetTable(QStringList headers, std::vector<std::vector<Cell>> rows);
-
-    static Cell Text(const QString& text) { return {text, text}; }
-    static Cell Number(double value, const QString& text) { return {text, value}; }
-    static Cell Empty() { return {QString(), QVariant()}; }
-    static Cell Percent(double value);
-    static Cell Hex(uint32_t value, int digits);
-    static Cell Verdict(LinkVerdict verdict);
+    void SetReport(Report report);
 
 private:
-    QStringList m_headers;
-    std::vector<std::vector<Cell>> m_rows;
+    Report m_report;
+    std::vector<size_t> m_shown;  // the report's columns for people
 };
 
 // The standard rates (and extra rates) with the window's answer and the chip's best.
@@ -71,9 +60,11 @@ private:
 };
 
 // The settings the registers allow for the desired rate, ranked by deviation or by margin,
-// with the window's own choice marked; at most the first 200.
+// with the window's own choice marked; the first kShown of them.
 class CSettingsModel final : public CWorkbenchTableModel {
 public:
+    static constexpr size_t kShown = 200;
+
     using CWorkbenchTableModel::CWorkbenchTableModel;
     void Compute(const WorkbenchInputs& inputs, bool byMargin);
     // The row of the window's choice, or -1 when it refuses the rate or shows no row of it.

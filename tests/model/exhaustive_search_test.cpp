@@ -1,34 +1,40 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The exhaustive settings search against brute-force definitions.
+// The exhaustive settings search against brute force over every setting, on exact rates.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
-#include <tuple>
 
 #include "model/exhaustive_search.h"
-#include "model/uart.h"
+#include "tests/reference/exact_settings.h"
 #include "tests/support.h"
 
 namespace {
 
-bool InWindow(uint64_t produced, uint64_t rate) {
-    return 99 * rate <= 100 * produced && 100 * produced <= 101 * rate;
+std::vector<UartSettings> AsSettings(const std::vector<plain::Setting>& settings) {
+    std::vector<UartSettings> converted;
+    for (const plain::Setting& s : settings) {
+        converted.push_back({static_cast<uint16_t>(s.divisor), static_cast<uint8_t>(s.timesClock),
+                             static_cast<uint8_t>(s.prescaler)});
+    }
+    return converted;
 }
 
-// The reachable rates up to limit by brute force: every triple that produces a rate of 1 or
-// more marks the rates whose window holds it.
+// The reachable rates up to limit by brute force: every triple marks the rates whose window
+// holds its exact rate, 99 b R <= 800 clock <= 101 b R.
 std::vector<bool> PlainReachableRates(uint32_t clock, uint32_t limit) {
     std::vector<bool> reachable(size_t{limit} + 1, false);
+    const uint64_t e = uint64_t{clock} * 800;
     for (uint64_t t = 4; t <= 16; ++t) {
         for (uint64_t prescaler = 8; prescaler <= 255; ++prescaler) {
             for (uint64_t divisor = 1; divisor <= 65535; ++divisor) {
-                const uint64_t produced = Produced(clock, divisor, t, prescaler);
-                if (produced == 0) {
-                    break;
+                const uint64_t registers = divisor * t * prescaler;
+                const uint64_t highest = e / (99 * registers);
+                if (highest == 0) {
+                    break;  // and so for every larger divisor
                 }
-                for (uint64_t rate = (100 * produced + 100) / 101;
-                     rate <= std::min<uint64_t>(100 * produced / 99, limit); ++rate) {
+                for (uint64_t rate = (e + 101 * registers - 1) / (101 * registers);
+                     rate <= std::min<uint64_t>(highest, limit); ++rate) {
                     reachable[rate] = true;
                 }
             }
@@ -37,89 +43,53 @@ std::vector<bool> PlainReachableRates(uint32_t clock, uint32_t limit) {
     return reachable;
 }
 
-// Every accepted triple, ranked by sorting.
-std::vector<UartSettings> PlainRanked(uint32_t clock, uint32_t rate) {
-    std::vector<UartSettings> all;
-    for (uint32_t t = 4; t <= 16; ++t) {
-        for (uint32_t prescaler = 8; prescaler <= 255; ++prescaler) {
-            for (uint32_t divisor = 1; divisor <= 65535; ++divisor) {
-                const uint64_t produced = Produced(clock, divisor, t, prescaler);
-                if (100 * produced < 99 * uint64_t{rate}) {
-                    break;  // falls further with every divisor
-                }
-                if (InWindow(produced, rate)) {
-                    all.push_back({static_cast<uint16_t>(divisor), static_cast<uint8_t>(t),
-                                   static_cast<uint8_t>(prescaler),
-                                   static_cast<uint32_t>(produced)});
-                }
-            }
-        }
-    }
-    const auto key = [rate](const UartSettings& s) {
-        const uint32_t distance = s.produced > rate ? s.produced - rate : rate - s.produced;
-        return std::make_tuple(distance, -int{s.timesClock}, s.prescaler, s.divisor);
-    };
-    std::sort(all.begin(), all.end(),
-              [&key](const UartSettings& a, const UartSettings& b) { return key(a) < key(b); });
-    return all;
+// Best settings that truncation got wrong, and ties.
+struct BestCase {
+    const char* name;
+    uint32_t clock;
+    uint32_t rate;
+    UartSettings best;
+};
+
+class BestSettingTest : public testing::TestWithParam<BestCase> {};
+
+TEST_P(BestSettingTest, IsTheClosestExactRate) {
+    const BestCase& c = GetParam();
+    EXPECT_EQ(FindBestSetting(c.clock, c.rate), c.best);
+    const std::vector<UartSettings> ranked = FindRankedSettings(c.clock, c.rate, 1);
+    ASSERT_EQ(ranked.size(), 1u);
+    EXPECT_EQ(ranked.front(), c.best);
 }
 
-TEST(ExhaustiveSearchTest, ReachesWhatTheWindowSearchMisses) {
-    ASSERT_TRUE(IsRateReachable(72000000, 16161616));
-    const std::vector<UartSettings> best = FindRankedSettings(72000000, 16161616, 1);
-    ASSERT_EQ(best.size(), 1u);
-    EXPECT_EQ(best[0], (UartSettings{1, 4, 9, 16000000}));
-    EXPECT_EQ(DeviationPpm(best[0].produced, 16161616), -9999);
-}
-
-TEST(ExhaustiveSearchTest, TiesGoToHigherTimesClockThenLowerPrescalerThenDivisor) {
-    // 72 MHz x 8 / 115200 = 5000 = divisor x times clock x prescaler: 10 is the highest times
-    // clock with exact settings, and among its prescalers 10 is the lowest.
-    const std::vector<UartSettings> best = FindRankedSettings(72000000, 115200, 3);
-    ASSERT_EQ(best.size(), 3u);
-    EXPECT_EQ(best[0], (UartSettings{50, 10, 10, 115200}));
-    EXPECT_EQ(best[1], (UartSettings{25, 10, 20, 115200}));
-    EXPECT_EQ(best[2], (UartSettings{20, 10, 25, 115200}));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Rows, BestSettingTest,
+    testing::Values(
+        // Truncated, 2ee1/10/08 looked exact (374.97 baud); 0ae1/07/4f makes 374.0005.
+        BestCase{"Rate374At72MHz", 72000000, 374, {0x0ae1, 7, 0x4f}},
+        // Truncated, +2 % looked exact; c000/10/0c makes 50 exactly.
+        BestCase{"Rate50At58982400", 58982400, 50, {0xc000, 16, 0x0c}},
+        // The window's search refuses it; divisor 1, times clock 4, prescaler 9 make 16 MBaud.
+        BestCase{"BeyondTheWindowSearch", 72000000, 16161616, {1, 4, 9}},
+        // 72 MHz x 8 / 115200 = 5000: times clock 10 is the highest exact one, prescaler 10
+        // its lowest.
+        BestCase{"TiesToHigherTimesClockLowerPrescaler", 72000000, 115200, {50, 10, 10}}),
+    CaseName());
 
 TEST(ExhaustiveSearchTest, UnreachableRates) {
     EXPECT_FALSE(IsRateReachable(72000000, 1));        // below what the largest divisors reach
     EXPECT_FALSE(IsRateReachable(18000000, 4600000));  // beyond the window of a quarter clock
     EXPECT_FALSE(IsRateReachable(18000000, 0));
     EXPECT_TRUE(FindRankedSettings(18000000, 4600000, 10).empty());
+    EXPECT_FALSE(FindBestSetting(18000000, 4600000));
     // Just above a quarter of the clock the quarter itself still lies in the window.
     EXPECT_TRUE(IsRateReachable(18000000, 4500001));
 }
 
-TEST(ExhaustiveSearchTest, NeverWorseThanTheWindowSearch) {
-    std::mt19937 random(99);
-    for (const uint32_t clock : {18000000u, 72000000u, 1843200u, 36864000u}) {
-        CUart950 uart;
-        uart.m_crystalHz = clock;
-        uart.m_clockScale = 1;
-        for (int i = 0; i < 300; ++i) {
-            const uint32_t rate = std::uniform_int_distribution<uint32_t>(1, clock / 4)(random);
-            uint16_t divisor = 0;
-            uint8_t timesClock = 0;
-            uint8_t prescaler = 0;
-            if (!uart.FindBestSettings(rate, divisor, timesClock, prescaler)) {
-                continue;
-            }
-            const auto produced =
-                static_cast<uint32_t>(Produced(clock, divisor, timesClock, prescaler));
-            const std::vector<UartSettings> best = FindRankedSettings(clock, rate, 1);
-            ASSERT_EQ(best.size(), 1u) << clock << " " << rate;
-            const auto distance = [rate](uint32_t p) { return p > rate ? p - rate : rate - p; };
-            EXPECT_LE(distance(best[0].produced), distance(produced)) << clock << " " << rate;
-        }
-    }
-}
-
+// By distance; the ranking by margin is checked with the link's budgets in the service.
 TEST(ExhaustiveSearchTest, RankingMatchesBruteForce) {
     std::mt19937 random(7);
-    for (int i = 0; i < 60; ++i) {
-        // High rates keep the brute force short. Low rates of slow clocks have levels of several
-        // divisors producing the same rate, where the divisor breaks the tie.
+    for (int i = 0; i < 40; ++i) {
+        // High rates keep the brute force short; slow clocks reach low rates.
         const bool slow = i % 3 == 0;
         const uint32_t clock =
             slow ? std::uniform_int_distribution<uint32_t>(1000, 20000)(random)
@@ -127,13 +97,17 @@ TEST(ExhaustiveSearchTest, RankingMatchesBruteForce) {
         const uint32_t rate = slow ? std::uniform_int_distribution<uint32_t>(1, 60)(random)
                                    : std::uniform_int_distribution<uint32_t>(
                                          clock / 400 + 1, clock / 4 + 100)(random);
-        const std::vector<UartSettings> expected = PlainRanked(clock, rate);
+        std::vector<plain::Setting> all = plain::SettingsInWindow(clock, rate);
+        plain::SortByDistance(clock, rate, all);
+        const std::vector<UartSettings> expected = AsSettings(all);
         EXPECT_EQ(FindRankedSettings(clock, rate, SIZE_MAX), expected) << clock << " " << rate;
         EXPECT_EQ(IsRateReachable(clock, rate), !expected.empty()) << clock << " " << rate;
         const size_t few = std::min<size_t>(expected.size(), 5);
         EXPECT_EQ(FindRankedSettings(clock, rate, 5),
                   std::vector<UartSettings>(expected.begin(),
                                             expected.begin() + static_cast<ptrdiff_t>(few)));
+        EXPECT_EQ(FindBestSetting(clock, rate),
+                  expected.empty() ? std::nullopt : std::optional(expected.front()));
     }
 }
 

@@ -53,7 +53,7 @@ class VerdictTest : public testing::TestWithParam<VerdictCase> {};
 TEST_P(VerdictTest, Boundaries) {
     const VerdictCase& c = GetParam();
     const LinkConditions conditions{FrameFormat{}, c.crystalPpm, c.farEndPpm};
-    const LinkMargin margin = JudgeLink(c.clock, UartSettings{1, 16, 8, 0}, 608, conditions);
+    const LinkMargin margin = JudgeLink(c.clock, UartSettings{1, 16, 8}, 608, conditions);
     EXPECT_EQ(margin.verdict, c.verdict);
     EXPECT_EQ(margin.marginPercent >= 0, c.verdict != LinkVerdict::Fails);
 }
@@ -75,10 +75,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LinkMarginTest, SignedErrorAndExactness) {
     const LinkConditions conditions;
-    const LinkMargin below = JudgeLink(9504, UartSettings{1, 16, 8, 0}, 608, conditions);
+    const LinkMargin below = JudgeLink(9504, UartSettings{1, 16, 8}, 608, conditions);
     EXPECT_NEAR(below.errorPercent, -100.0 * 14 / 608, 1e-9);
     EXPECT_FALSE(below.exact);
-    EXPECT_TRUE(JudgeLink(9728, UartSettings{1, 16, 8, 0}, 608, conditions).exact);
+    EXPECT_TRUE(JudgeLink(9728, UartSettings{1, 16, 8}, 608, conditions).exact);
 }
 
 TEST(FrameFormatTest, ParsesAndNames) {
@@ -90,30 +90,6 @@ TEST(FrameFormatTest, ParsesAndNames) {
     EXPECT_EQ(ParseFrameFormat("7E1")->SampledBits(), 10u);
     for (const char* text : {"10N1", "8X1", "8N3", "8N", "4N1", "", "8n1", "8N1 "}) {
         EXPECT_FALSE(ParseFrameFormat(text)) << text;
-    }
-}
-
-// The closest setting per times clock against every accepted setting of the exhaustive search.
-TEST(ClosestSettingTest, MatchesTheRankedSettings) {
-    for (const uint32_t clock : {1843200u, 18000000u}) {
-        for (const uint32_t rate : {300u, 9600u, 115200u, 123457u}) {
-            const std::vector<UartSettings> all = FindRankedSettings(clock, rate, SIZE_MAX);
-            for (const UartSettings& closest : FindClosestSettingPerTimesClock(clock, rate)) {
-                const double error = std::abs(8.0 * clock /
-                                                  (static_cast<double>(closest.divisor) *
-                                                   closest.timesClock * closest.prescaler) -
-                                              rate);
-                for (const UartSettings& s : all) {
-                    if (s.timesClock == closest.timesClock) {
-                        const double other = std::abs(
-                            8.0 * clock /
-                                (static_cast<double>(s.divisor) * s.timesClock * s.prescaler) -
-                            rate);
-                        ASSERT_LE(error, other + 1e-9) << clock << " " << rate;
-                    }
-                }
-            }
-        }
     }
 }
 

@@ -79,8 +79,8 @@ private slots:
             }
         }
         QVERIFY(row3500000 >= 0);
-        const QStringList window{"yes",     "0001",     "04",       "29",
-                                 "3512195", "+0.348 %", "+0.967 %", "\u2713 ok"};
+        const QStringList window{"yes",        "0001",     "04",       "29",
+                                 "3512195.12", "+0.348 %", "+0.967 %", "\u2713 ok"};
         for (int i = 0; i < window.size(); ++i) {
             QCOMPARE(Cell(rates, row3500000, 1 + i), window[i]);
         }
@@ -98,7 +98,7 @@ private slots:
         QCOMPARE(Cell(settings, settings.WindowRow(), 6), QStringLiteral("250"));
         settings.Compute(At72MHz(5594176), true);  // by margin: times clock 13 first
         QCOMPARE(Cell(settings, 0, 4), QStringLiteral("13"));
-        QCOMPARE(Cell(settings, 0, 10), QStringLiteral("+1.231 %"));
+        QCOMPARE(Cell(settings, 0, 11), QStringLiteral("+1.231 %"));
     }
 
     // Around 16161616 at 72 MHz the window's search accepts only 15.84 to 16.16 MBaud (times
@@ -138,7 +138,7 @@ private slots:
         const QStringList lines =
             QGuiApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), workbench.StandardRates()->rowCount() + 1);
-        QVERIFY(lines[0].startsWith(QStringLiteral("Rate\tWindow\tDivisor\t")));
+        QVERIFY(lines[0].startsWith(QStringLiteral("rate\twindow\tdiv\t")));
         QVERIFY(lines[1].startsWith(QStringLiteral("50\tyes\t1680\t10\t7d\t50\t")));
 
         QTemporaryDir dir;
@@ -146,13 +146,26 @@ private slots:
         QVERIFY(workbench.ExportCsv(file));
         QFile written(file);
         QVERIFY(written.open(QIODevice::ReadOnly));
-        QVERIFY(written.readLine().startsWith("Rate,Window,Divisor,"));
+        QVERIFY(written.readLine().startsWith("rate,accepted,divisor,"));
         // A folder that is not there: nothing written, and the window says why.
         QVERIFY(!workbench.ExportCsv(dir.filePath(QStringLiteral("missing/rates.csv"))));
         QVERIFY(
             workbench.StatusText().startsWith(QStringLiteral("Standard Rates: Could not write")));
         QVERIFY(workbench.SaveImage(dir.filePath(QStringLiteral("plot.svg"))));
         QVERIFY(QFile(dir.filePath(QStringLiteral("plot.svg"))).size() > 0);
+    }
+
+    // Export CSV writes what veltrane-calc --table --crystal 1843200 --max 115200 --csv writes.
+    void exportEqualsTheCommandLine() {
+        CWorkbenchWnd workbench;
+        workbench.Follow(1843200, 1, 115200, 9600);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("table.csv"));
+        QVERIFY(workbench.ExportCsv(file));
+        QFile written(file);
+        QFile expected(QStringLiteral(VELTRANE_TABLE_CSV));
+        QVERIFY(written.open(QIODevice::ReadOnly) && expected.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), expected.readAll());
     }
 
     void badValueIsMarkedNextToItsBox() {

@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Every report of the program, each built here once from the service's answers: the
+// calculator's query, the exhaustive search, the ranked settings, the coverage counts, the
+// survey, the standard-rate table, a decoding and the crystal ranking. veltrane-calc renders
+// them as text, CSV or JSON (service/report.h); the workbench shows the same rows.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "service/link_tables.h"
+#include "service/rate_service.h"
+#include "service/report.h"
+
+// The calculator's answer, a row per desired rate; as lines it reads as the window's results.
+Report QueryReport();
+void AddQueryRow(Report& report, uint32_t desired, const RateQueryResult& result);
+
+// The exhaustive search's best setting with its deviation and margin, a row per desired rate.
+Report ExhaustiveReport();
+void AddExhaustiveRow(Report& report, uint32_t clock, uint32_t desired,
+                      const ExhaustiveQueryResult& result, const LinkConditions& link);
+
+// Ranked settings for desired rates, a row per setting; calculatorChoice is marked.
+Report SettingsReport();
+void AddSettingsRows(Report& report, uint32_t clock, uint32_t desired,
+                     const std::vector<UartSettings>& ranked, const LinkConditions& link,
+                     const std::optional<UartSettings>& calculatorChoice = std::nullopt);
+
+// How many rates below a quarter of the clock each method reaches.
+struct CoverageCounts {
+    uint32_t clock = 0;
+    uint32_t rates = 0;  // the rates counted: 1 to a quarter of the clock, exclusive
+    uint32_t legacy = 0;
+    uint32_t current = 0;
+    uint32_t exhaustive = 0;
+};
+// At the module clock (ConfigureClock first), over the survey's threads.
+CoverageCounts CountCoverage();
+Report CoverageReport(const CoverageCounts& counts);
+
+// Both survey runs, a row each.
+Report SurveyReport(const AlgorithmStats& legacy, const AlgorithmStats& current);
+
+Report StandardRateReport(uint32_t clock, const std::vector<StandardRateRow>& rows);
+Report DecodeReport(uint32_t clock, const DecodedRow& decoded);
+// The first top scores (SIZE_MAX for all) of a ranking for rateCount rates.
+Report CrystalReport(const std::vector<CrystalScore>& scores, size_t rateCount, size_t top);
+// The rates the crystal finder ranks for when none are given: the standard ones to 921600.
+std::vector<uint32_t> DefaultCrystalRates();

@@ -1,0 +1,161 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The best setting for the link, the table's best column and the crystal finder's worst
+// margins against brute force over every setting.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "service/link_tables.h"
+#include "tests/reference/exact_settings.h"
+#include "tests/support.h"
+
+namespace {
+
+plain::Link PlainLink(const LinkConditions& link) {
+    return {link.frame.SampledBits(), link.crystalPpm, link.farEndPpm};
+}
+
+UartSettings AsSettings(const plain::Setting& s) {
+    return {static_cast<uint16_t>(s.divisor), static_cast<uint8_t>(s.timesClock),
+            static_cast<uint8_t>(s.prescaler)};
+}
+
+// The brute force's best for the link, or nothing when no setting is in the window.
+std::optional<plain::Setting> PlainBest(uint32_t clock, uint32_t rate, const LinkConditions& link) {
+    std::vector<plain::Setting> all = plain::SettingsInWindow(clock, rate);
+    if (all.empty()) {
+        return std::nullopt;
+    }
+    plain::SortByMargin(clock, rate, PlainLink(link), all);
+    return all.front();
+}
+
+const LinkConditions kUnknownFarEnd{};
+const LinkConditions kNineBitsFarEnd{*ParseFrameFormat("9E1"), 1000, 25500u};
+
+TEST(BestLinkSettingTest, MatchesBruteForce) {
+    std::mt19937 random(2026);
+    for (const LinkConditions& link : {kUnknownFarEnd, kNineBitsFarEnd}) {
+        for (int i = 0; i < 40; ++i) {
+            const uint32_t clock =
+                i < 8 ? (i % 2 == 0 ? 72000000u : 58982400u)
+                      : std::uniform_int_distribution<uint32_t>(100000, 80000000)(random);
+            const uint32_t rate = std::uniform_int_distribution<uint32_t>(
+                std::max<uint32_t>(clock / 4000, 1), clock / 4 + 100)(random);
+            const std::optional<plain::Setting> expected = PlainBest(clock, rate, link);
+            const std::optional<LinkSetting> best = BestLinkSetting(clock, rate, link);
+            ASSERT_EQ(best.has_value(), expected.has_value()) << clock << " " << rate;
+            if (best) {
+                EXPECT_EQ(best->settings, AsSettings(*expected)) << clock << " " << rate;
+            }
+            // The ranking by margin, the same order.
+            std::vector<plain::Setting> all = plain::SettingsInWindow(clock, rate);
+            plain::SortByMargin(clock, rate, PlainLink(link), all);
+            all.resize(std::min<size_t>(all.size(), 12));
+            const TimesClockBudget budget = BudgetPerTimesClock(link);
+            const std::vector<UartSettings> ranked = FindRankedSettings(clock, rate, 12, &budget);
+            ASSERT_EQ(ranked.size(), all.size()) << clock << " " << rate;
+            for (size_t j = 0; j < ranked.size(); ++j) {
+                EXPECT_EQ(ranked[j], AsSettings(all[j])) << clock << " " << rate << " #" << j;
+            }
+        }
+    }
+}
+
+// Rows where the window's own answer leaves margin on the table at 72 MHz.
+struct BestColumnCase {
+    const char* name;
+    uint32_t rate;
+    UartSettings best;
+    double marginPercent;
+};
+
+class BestColumnTest : public testing::TestWithParam<BestColumnCase> {};
+
+TEST_P(BestColumnTest, ShowsTheMostMargin) {
+    const BestColumnCase& c = GetParam();
+    const std::vector<StandardRateRow> rows =
+        StandardRateRows(72000000, 1, 18000000, {}, kUnknownFarEnd);
+    const auto row = std::find_if(rows.begin(), rows.end(),
+                                  [&c](const StandardRateRow& r) { return r.rate == c.rate; });
+    ASSERT_NE(row, rows.end());
+    ASSERT_TRUE(row->best);
+    EXPECT_EQ(row->best->settings, c.best);
+    EXPECT_NEAR(row->best->margin.marginPercent, c.marginPercent, 5e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, BestColumnTest,
+                         testing::Values(BestColumnCase{"Rate921600", 921600, {3, 16, 13}, 2.142},
+                                         BestColumnCase{"Rate115200", 115200, {21, 14, 17}, 2.216}),
+                         CaseName());
+
+// Wherever some setting does better than the window's answer, the row shows the most margin;
+// nowhere does it show a setting that does not.
+TEST(StandardRateRowsTest, BestColumnMatchesBruteForce) {
+    for (const uint32_t crystal : {72000000u, 58982400u, 1843200u}) {
+        for (const LinkConditions& link : {kUnknownFarEnd, kNineBitsFarEnd}) {
+            const uint32_t clock = crystal;
+            for (const StandardRateRow& row : StandardRateRows(crystal, 1, crystal / 4, {}, link)) {
+                if (row.rate < clock / 60000) {
+                    continue;  // keeps the brute force short
+                }
+                const std::optional<plain::Setting> best = PlainBest(clock, row.rate, link);
+                if (!best) {
+                    EXPECT_FALSE(row.best) << crystal << " " << row.rate;
+                    continue;
+                }
+                const double most = plain::MarginPercent(clock, row.rate, PlainLink(link), *best);
+                if (row.best) {
+                    EXPECT_EQ(row.best->settings, AsSettings(*best)) << crystal << " " << row.rate;
+                    if (row.window) {
+                        EXPECT_GT(most, row.window->margin.marginPercent);
+                    }
+                } else {
+                    ASSERT_TRUE(row.window) << crystal << " " << row.rate;
+                    EXPECT_GE(row.window->margin.marginPercent, most - 1e-9)
+                        << crystal << " " << row.rate;
+                }
+                // A row that fails in the window's answer shows a setting that works, if any.
+                if (most >= 0 && row.window && row.window->margin.verdict == LinkVerdict::Fails) {
+                    ASSERT_TRUE(row.best) << crystal << " " << row.rate;
+                    EXPECT_NE(row.best->margin.verdict, LinkVerdict::Fails);
+                }
+            }
+        }
+    }
+}
+
+TEST(RankCrystalsTest, WorstMarginsMatchBruteForce) {
+    const std::vector<uint32_t> crystals{72000000, 58982400, 14745600, 16000000};
+    const std::vector<uint32_t> rates{9600, 115200, 460800, 576000, 921600};
+    const std::vector<CrystalScore> scores = RankCrystals(
+        crystals, 1, 18000000, rates, kUnknownFarEnd, [](size_t, size_t) { return true; });
+    ASSERT_EQ(scores.size(), crystals.size());
+    for (const CrystalScore& score : scores) {
+        double worst = 1e9;
+        for (const uint32_t rate : rates) {
+            const std::optional<plain::Setting> best = PlainBest(score.clock, rate, kUnknownFarEnd);
+            ASSERT_TRUE(best);
+            worst = std::min(
+                worst, plain::MarginPercent(score.clock, rate, PlainLink(kUnknownFarEnd), *best));
+        }
+        ASSERT_TRUE(score.worstMargin);
+        EXPECT_NEAR(*score.worstMargin, worst, 1e-9) << score.crystalHz;
+    }
+    // Best first: 72 MHz's worst rate still leaves 2.127 %, more than 16 MHz's.
+    EXPECT_NEAR(*std::find_if(scores.begin(), scores.end(),
+                              [](const CrystalScore& s) { return s.crystalHz == 72000000; })
+                     ->worstMargin,
+                2.127, 5e-4);
+    for (size_t i = 1; i < scores.size(); ++i) {
+        EXPECT_GE(*scores[i - 1].worstMargin, *scores[i].worstMargin);
+    }
+}
+
+TEST(DecodeRegistersTest, NearestStandardRateByRatio) {
+    // 13963 baud: 19200 / 13963 = 1.375 is nearer than 13963 / 9600 = 1.454.
+    const DecodedRow row = DecodeRegisters(13963u * 32, {2, 16, 8}, kUnknownFarEnd);
+    EXPECT_EQ(row.nearestStandardRate, 19200u);
+}
+
+}  // namespace
