@@ -1,35 +1,71 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QStringList>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "app/veltrane_app.h"
 
 namespace {
 
-bool HasDisplay() {
+// Whether the window has somewhere to open. Only X11 and Wayland need their display named in
+// the environment; another platform may be chosen by QT_QPA_PLATFORM or -platform.
+bool HasDisplay(int argc, char** argv) {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_ANDROID)
     const auto set = [](const char* name) {
         const char* value = std::getenv(name);
         return value != nullptr && *value != '\0';
     };
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) {
+            return true;
+        }
+    }
     return set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY");
+#else
+    static_cast<void>(argc);
+    static_cast<void>(argv);
+    return true;
+#endif
 }
 
-// --help and --version, answered on standard output without a window or a display; anything
-// else on the command line is an error. Returns only when there is nothing to answer.
-void AnswerOptions(int argc, char** argv) {
-    QCoreApplication options(argc, argv);
+void SetUpParser(QCommandLineParser& parser) {
     QCoreApplication::setApplicationName(QStringLiteral("veltrane"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELTRANE_VERSION));
-    QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Baud-rate register calculator for 950-type UARTs: the calculator window.\n"
         "It shows the start-up survey of both settings algorithms, then the calculator.\n"
         "The command-line tool is veltrane-calc."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.process(options);  // prints and exits for --help, --version and unknown options
+}
+
+// --help and --version, answered on standard output before Qt's platform starts, so without
+// a window or a display, whatever else is on the command line. Returns only when neither is
+// asked for. (--help-all lists Qt's own options too, which needs the platform.)
+void AnswerHelp(int argc, char** argv) {
+    QCoreApplication options(argc, argv);
+    QCommandLineParser parser;
+    SetUpParser(parser);
+    const QStringList arguments = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < arguments.size() && arguments[i] != QStringLiteral("--"); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QStringLiteral("-h") || argument == QStringLiteral("--help") ||
+            argument == QStringLiteral("-?") || argument == QStringLiteral("-v") ||
+            argument == QStringLiteral("--version")) {
+            parser.process(QStringList{arguments[0], argument});  // prints and exits
+        }
+    }
+}
+
+// What is left once QApplication has taken its own options (-style, -platform, ...):
+// --help-all, or else an unknown option or any argument is an error.
+void RefuseArguments(const QCoreApplication& app) {
+    QCommandLineParser parser;
+    SetUpParser(parser);
+    parser.process(app);  // prints and exits for --help-all and unknown options
     if (!parser.positionalArguments().isEmpty()) {
         std::fputs("veltrane: the calculator takes no arguments (see --help)\n", stderr);
         std::exit(2);
@@ -40,9 +76,9 @@ void AnswerOptions(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     if (argc > 1) {
-        AnswerOptions(argc, argv);
+        AnswerHelp(argc, argv);
     }
-    if (!HasDisplay()) {
+    if (!HasDisplay(argc, argv)) {
         std::fputs(
             "veltrane: no display to open the calculator window on "
             "(DISPLAY and WAYLAND_DISPLAY are not set)\n",
@@ -50,5 +86,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     CVeltraneApp app(argc, argv);
+    RefuseArguments(app);
     return app.InitInstance() ? CVeltraneApp::exec() : 0;
 }
