@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from the build tree into a scratch folder, checks that it holds
-# exactly the expected files, that its binaries carry no RUNPATH and are hardened, and that
-# lintian reports no error or warning.
+# exactly the expected files, that its binaries carry no RUNPATH and, given HARDENING_CHECK,
+# are hardened, and that lintian reports no error or warning.
 #   cmake -DDPKG_DEB=... -DLINTIAN=... -DHARDENING_CHECK=... -DCPACK=... -DBUILD=dir -DWORK=dir
 #         -DEXPECTED=file -P debian_package.cmake
 file(REMOVE_RECURSE ${WORK})
@@ -33,10 +33,13 @@ foreach(program veltrane veltrane-calc)
     endif()
     # Control-flow protection marks a program only when every object in it is marked, and
     # Debian 12's C start files are not: no program linked there can show it.
-    execute_process(COMMAND ${HARDENING_CHECK} --nocfprotection ${WORK}/root/usr/bin/${program}
-                    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-    if(NOT status EQUAL 0)
-        message(FATAL_ERROR "${program} is not hardened:\n${out}")
+    if(HARDENING_CHECK)
+        execute_process(COMMAND ${HARDENING_CHECK} --nocfprotection
+                                ${WORK}/root/usr/bin/${program}
+                        RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+        if(NOT status EQUAL 0)
+            message(FATAL_ERROR "${program} is not hardened:\n${out}")
+        endif()
     endif()
 endforeach()
 
