@@ -23,6 +23,7 @@ constexpr char kTitle[] = "Cr&ystal Finder";
 constexpr char kRates[] = "Rate&s:";
 constexpr char kRatesName[] = "Rates the crystal must serve";
 constexpr char kRateCount[] = "%1 rates";
+constexpr char kRateCountName[] = "Rates read";
 constexpr char kFind[] = "F&ind Crystals";
 constexpr char kCancel[] = "&Cancel Search";
 constexpr char kProgressName[] = "Crystal search progress";
@@ -50,7 +51,8 @@ CCrystalPage::CCrystalPage(QWidget* parent) : CWorkbenchPage(UiText(kTitle), par
         standard << QString::number(rate);
     }
     m_rates->setText(standard.join(QLatin1Char(' ')));
-    m_rateCount = new QLabel;
+    m_rateCount = new CMessageLabel;
+    m_rateCount->setAccessibleName(UiText(kRateCountName));
     auto* ratesRow = new QHBoxLayout;
     ratesRow->addWidget(m_rates, 1);
     ratesRow->addWidget(m_rateCount);
@@ -115,7 +117,7 @@ std::optional<std::vector<uint32_t>> CCrystalPage::ReadRates(QString& why) const
 void CCrystalPage::ShowRateCount() {
     QString why;
     const std::optional<std::vector<uint32_t>> rates = ReadRates(why);
-    m_rateCount->setText(rates ? UiText(kRateCount).arg(rates->size()) : why);
+    m_rateCount->SetMessage(rates ? UiText(kRateCount).arg(rates->size()) : why);
 }
 
 void CCrystalPage::Find() {

@@ -8,7 +8,6 @@
 #include "ui/background_job.h"
 #include "ui/workbench_page.h"
 
-class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -48,7 +47,7 @@ private:
 
     WorkbenchInputs m_inputs;
     QLineEdit* m_rates = nullptr;
-    QLabel* m_rateCount = nullptr;
+    CMessageLabel* m_rateCount = nullptr;
     QPushButton* m_find = nullptr;
     QPushButton* m_cancel = nullptr;
     QProgressBar* m_progress = nullptr;

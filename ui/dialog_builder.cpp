@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/dialog_builder.h"
 
+#include "ui/accessible_values.h"
+
 #include <qdrawutil.h>
 #include <QAbstractButton>
 #include <QApplication>
@@ -74,7 +76,8 @@ QWidget* CreateControl(QDialog& dialog, const ControlTemplate& control, const QI
         }
         case ControlKind::Label:
         case ControlKind::ResultField: {
-            auto* label = new QLabel(text, &dialog);
+            auto* label = control.kind == ControlKind::ResultField ? new CValueLabel(text, &dialog)
+                                                                   : new QLabel(text, &dialog);
             label->setTextFormat(Qt::PlainText);
             label->setAlignment(TextAlignment(control.styles));
             if ((control.styles & kSunken) != 0) {

@@ -13,6 +13,7 @@
 #include "resources/resource_ids.h"
 #include "service/rate_service.h"
 #include "ui/about_dlg.h"
+#include "ui/accessible_values.h"
 #include "ui/app_icon.h"
 #include "ui/calculate.h"
 #include "ui/dialog_builder.h"
@@ -21,6 +22,7 @@
 CVeltraneDlg::CVeltraneDlg(QWidget* parent) : QDialog(parent), m_hIcon(LoadAppIcon()) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    InstallAccessibleValues();
     BuildDialog(*this, GetDialogTemplate(IDD_CALCULATOR_DIALOG), m_hIcon);
     CreateUart();  // the window works on without a model only as far as nothing is queried
 
@@ -150,8 +152,10 @@ void CVeltraneDlg::OnWorkbench() {
     if (m_workbench == nullptr) {
         m_workbench =
             new CWorkbenchWnd(m_lastDesired != 0 ? LastCalculated() : WorkbenchInputs{}, this);
+        // The calculator's results then belong to the crystal it shows.
         connect(m_workbench, &CWorkbenchWnd::crystalApplied, this, [this](uint32_t crystalHz) {
             SetDlgItemText(*this, IDC_CRYSTAL_FREQ, QString::number(crystalHz));
+            OnCalculate();
         });
     }
     m_workbench->show();

@@ -31,7 +31,7 @@ QTableView* NewPageTable(QAbstractItemModel* model, const QString& accessibleNam
     return view;
 }
 
-CMessageLabel::CMessageLabel(QWidget* parent) : QLabel(parent) {
+CMessageLabel::CMessageLabel(QWidget* parent) : CValueLabel(parent) {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     setTextFormat(Qt::PlainText);
 }

@@ -3,10 +3,10 @@
 // its own status message, which the window shows named after the page.
 #pragma once
 
-#include <QLabel>
 #include <QString>
 #include <QWidget>
 
+#include "ui/accessible_values.h"
 #include "ui/workbench_models.h"
 
 // A text shown to the user. Each page keeps its texts in one block at the top of its source.
@@ -42,7 +42,9 @@ private:
 // A message beside a box or in the status line: one line, cut short with an ellipsis where
 // there is no room (the whole text in its tooltip), so that it never widens the window nor
 // takes room from the boxes.
-class CMessageLabel final : public QLabel {
+class CMessageLabel final : public CValueLabel {
+    Q_OBJECT
+
 public:
     explicit CMessageLabel(QWidget* parent = nullptr);
     void SetMessage(const QString& text);

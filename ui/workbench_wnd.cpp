@@ -16,6 +16,7 @@
 
 #include "model/uart.h"
 #include "service/value_reading.h"
+#include "ui/accessible_values.h"
 #include "ui/crystal_page.h"
 #include "ui/plot_page.h"
 #include "ui/settings_page.h"
@@ -31,6 +32,7 @@ constexpr char kStatusName[] = "Status";
 constexpr char kStatusLine[] = "%1: %2";
 constexpr char kRefused[] = "'%1' is not %2";
 constexpr char kClockOutOfRange[] = "The resulting clock frequency is out of range";
+constexpr char kProblem[] = " problem";
 constexpr char kFarEndUnknown[] = "unknown";
 constexpr char kFarEndTip[] = "Left empty, the far end's error is not known: each end takes half";
 
@@ -68,6 +70,7 @@ constexpr QSize kPreferredSize(1000, 640);
 
 CWorkbenchWnd::CWorkbenchWnd(const WorkbenchInputs& start, QWidget* parent)
     : QWidget(parent, Qt::Window) {
+    InstallAccessibleValues();
     setWindowTitle(UiText(kCaption));
     setAttribute(Qt::WA_DeleteOnClose, false);
 
@@ -150,7 +153,7 @@ void CWorkbenchWnd::BuildInputs(QWidget* box) {
         label->setBuddy(edit);
         auto* error = new CMessageLabel;
         error->setPalette(warning);
-        error->setAccessibleName(UiText(field.name) + QStringLiteral(" problem"));
+        error->setAccessibleName(UiText(field.name) + UiText(kProblem));
         const int row = i % 4;
         const int column = i / 4 * 3;
         grid->addWidget(label, row, column);
@@ -183,8 +186,14 @@ bool CWorkbenchWnd::ReadInputs() {
     const auto text = [this](Input input) { return m_edits[input]->text(); };
     const auto say = [&](Input input, const QString& why) {
         static_cast<CMessageLabel*>(m_errors[input])->SetMessage(why);
-        m_edits[input]->setStyleSheet(why.isEmpty() ? QString()
-                                                    : QStringLiteral("border: 1px solid #b00020"));
+        // A screen reader tells the box's problem with the box.
+        m_edits[input]->setAccessibleDescription(why);
+        // Tinted, not restyled: a style sheet would change the box's size.
+        QPalette tint = m_edits[input]->parentWidget()->palette();
+        if (!why.isEmpty()) {
+            tint.setColor(QPalette::Base, QColor(0xfd, 0xe7, 0xea));
+        }
+        m_edits[input]->setPalette(tint);
         good = good && why.isEmpty();
     };
     const auto refusal = [&](Input input, const char* values) {

@@ -1,0 +1,327 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The workbench as a desktop window, offscreen with real widgets: keys, the idle state, the
+// boxes' sizes, placement beside the calculator, the plot's axes and pointer, copying in the
+// order shown, the crystal finder's rates and Apply, and what a screen reader is told.
+#include <QAccessible>
+#include <QAction>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QClipboard>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTableView>
+#include <QValueAxis>
+#include <QtTest>
+
+#include "resources/resource_ids.h"
+#include "tests/ui/message_box_catcher.h"
+#include "ui/crystal_page.h"
+#include "ui/dialog_builder.h"
+#include "ui/plot_page.h"
+#include "ui/standard_rates_page.h"
+#include "ui/veltrane_dlg.h"
+#include "ui/workbench_wnd.h"
+
+namespace {
+
+QLineEdit* Box(const QWidget& window, const QString& accessibleName) {
+    for (QLineEdit* edit : window.findChildren<QLineEdit*>()) {
+        if (edit->accessibleName() == accessibleName) {
+            return edit;
+        }
+    }
+    return nullptr;
+}
+
+QPushButton* Button(const QWidget& window, const QString& text) {
+    for (QPushButton* button : window.findChildren<QPushButton*>()) {
+        if (button->text() == text) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+void Type(QLineEdit* edit, const QString& text) {
+    edit->setText(text);
+    emit edit->textEdited(text);
+}
+
+}  // namespace
+
+class WorkbenchWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QApplication::setApplicationName(QStringLiteral("veltrane")); }
+
+    void keysMoveBetweenPages_data() {
+        QTest::addColumn<QKeyCombination>("key");
+        QTest::addColumn<int>("step");
+        QTest::newRow("Ctrl+Tab") << QKeyCombination(Qt::CTRL, Qt::Key_Tab) << 1;
+        QTest::newRow("Ctrl+PgDn") << QKeyCombination(Qt::CTRL, Qt::Key_PageDown) << 1;
+        QTest::newRow("Ctrl+Shift+Tab")
+            << QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_Backtab) << -1;
+        QTest::newRow("Ctrl+PgUp") << QKeyCombination(Qt::CTRL, Qt::Key_PageUp) << -1;
+    }
+
+    void keysMoveBetweenPages() {
+        QFETCH(QKeyCombination, key);
+        QFETCH(int, step);
+        CWorkbenchWnd workbench;
+        workbench.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&workbench));
+        workbench.activateWindow();
+        QLineEdit* desired = Box(workbench, QStringLiteral("Desired rate in baud"));
+        desired->setFocus();
+        const int count = workbench.Tabs()->count();
+        QTest::keyClick(desired, key.key(), key.keyboardModifiers());
+        QCOMPARE(workbench.Tabs()->currentIndex(), (step + count) % count);
+    }
+
+    // When nothing runs, Cancel is off and no progress shows; a finished or cancelled job says
+    // so, named after its page.
+    void idleStateShowsNothingRunning() {
+        CWorkbenchWnd workbench;
+        workbench.show();
+        QTRY_VERIFY(!workbench.IsPlotRunning());
+        for (QPushButton* cancel : {Button(workbench, QStringLiteral("&Cancel")),
+                                    Button(workbench, QStringLiteral("&Cancel Search"))}) {
+            QVERIFY(cancel != nullptr && !cancel->isEnabled());
+        }
+        for (const QProgressBar* progress : workbench.findChildren<QProgressBar*>()) {
+            QVERIFY(progress->isHidden() && progress->value() <= 0);
+        }
+        workbench.Tabs()->setCurrentIndex(3);
+        QVERIFY(workbench.StatusText().isEmpty());  // nothing said on this page yet
+        workbench.FindCrystals();
+        QVERIFY(Button(workbench, QStringLiteral("&Cancel Search"))->isEnabled());
+        QVERIFY(workbench.StatusText().startsWith(QStringLiteral("Crystal Finder: Searching")));
+        workbench.CancelCrystalSearch();
+        QVERIFY(!Button(workbench, QStringLiteral("&Cancel Search"))->isEnabled());
+        workbench.Tabs()->setCurrentIndex(2);
+        QVERIFY(workbench.StatusText().startsWith(QStringLiteral("Plot: 400 rates")));
+    }
+
+    // A message never takes room from its box, and the window is its old size once the value
+    // is fixed.
+    void messagesLeaveBoxesAndWindowAlone() {
+        CWorkbenchWnd workbench;
+        workbench.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&workbench));
+        QLineEdit* crystal = Box(workbench, QStringLiteral("Crystal frequency in Hz"));
+        QCOMPARE(crystal->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+        Type(crystal, QStringLiteral("4294967295"));
+        QApplication::processEvents();
+        QVERIFY(crystal->fontMetrics().horizontalAdvance(crystal->text()) <
+                crystal->contentsRect().width());
+        const QSize box = crystal->size();
+        const QSize window = workbench.size();
+        Type(crystal, QStringLiteral("99999999999"));
+        QTRY_VERIFY(!crystal->accessibleDescription().isEmpty());
+        QCOMPARE(crystal->size(), box);
+        QCOMPARE(workbench.size(), window);
+        Type(crystal, QStringLiteral("72000000"));
+        QTRY_VERIFY(crystal->accessibleDescription().isEmpty());
+        QCOMPARE(crystal->size(), box);
+        QCOMPARE(workbench.size(), window);
+    }
+
+    // Beside the calculator where there is room, always inside the screen's available area.
+    void opensBesideTheCalculator() {
+        CVeltraneDlg dlg;
+        {
+            MessageBoxCatcher catcher;
+            dlg.OnInitDialog();
+        }
+        const QRect area = dlg.screen()->availableGeometry();
+        dlg.move(area.topLeft());
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        dlg.OnWorkbench();
+        CWorkbenchWnd* workbench = dlg.Workbench();
+        QVERIFY(QTest::qWaitForWindowExposed(workbench));
+        const QRect frame = workbench->frameGeometry();
+        QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                      .arg(frame.x())
+                                                      .arg(frame.y())
+                                                      .arg(frame.width())
+                                                      .arg(frame.height())));
+        if (area.right() - dlg.frameGeometry().right() >= workbench->minimumSizeHint().width()) {
+            QVERIFY(frame.left() > dlg.frameGeometry().right());
+        }
+        QTRY_VERIFY(!workbench->IsPlotRunning());
+    }
+
+    // Round ticks: the desired rate on the centre tick; decades read 300, 1 k ... 10 M.
+    void plotAxesStandOnRoundValues() {
+        QCOMPARE(RoundStep(3840), 5000.0);
+        QCOMPARE(RoundStep(0.3), 0.5);
+        QCOMPARE(RoundStep(2), 2.0);
+        CWorkbenchWnd workbench;
+        workbench.show();
+        QTRY_VERIFY(!workbench.IsPlotRunning());
+        auto* rates =
+            qobject_cast<QValueAxis*>(workbench.Chart()->chart()->axes(Qt::Horizontal).front());
+        QVERIFY(rates != nullptr);
+        QCOMPARE(rates->tickAnchor(), 115200.0);
+        QCOMPARE(rates->tickInterval(), 5000.0);
+        QCOMPARE(rates->min() + rates->max(), 2 * 115200.0);
+        auto* deviation =
+            qobject_cast<QValueAxis*>(workbench.Chart()->chart()->axes(Qt::Vertical).front());
+        QVERIFY(deviation->min() <= -1 && deviation->max() >= 1);
+
+        workbench.PlotPage()->findChild<QComboBox*>()->setCurrentIndex(1);
+        QTRY_VERIFY(!workbench.IsPlotRunning());
+        auto* decades =
+            qobject_cast<QCategoryAxis*>(workbench.Chart()->chart()->axes(Qt::Horizontal).front());
+        QVERIFY(decades != nullptr);
+        QCOMPARE(decades->categoriesLabels(),
+                 (QStringList{"300", "1 k", "10 k", "100 k", "1 M", "10 M"}));
+    }
+
+    // Resting the pointer on a point names its series and signs its deviation.
+    void pointerTellsThePoint() {
+        CWorkbenchWnd workbench;
+        workbench.resize(900, 700);
+        workbench.show();
+        workbench.Tabs()->setCurrentIndex(2);
+        QTRY_VERIFY(!workbench.IsPlotRunning());
+        QVERIFY(QTest::qWaitForWindowExposed(&workbench));
+        const PlotPoint& point = workbench.Plot().window.front().front();
+        QChart* chart = workbench.Chart()->chart();
+        const QPointF drawn = chart->mapToPosition(QPointF(point.rate, point.deviationPercent),
+                                                   chart->series().front());
+        const QString text =
+            workbench.PlotPage()->PointText(workbench.Chart()->mapFromScene(drawn));
+        QVERIFY2(text.startsWith(QStringLiteral("Calculator's search\n")) ||
+                     text.startsWith(QStringLiteral("Exhaustive best\n")),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QRegularExpression(QStringLiteral("deviation [+-]\\d"))),
+                 qPrintable(text));
+        QVERIFY(workbench.PlotPage()->PointText(QPoint(1, 1)).isEmpty());
+    }
+
+    void copyRowsInTheOrderShown() {
+        CWorkbenchWnd workbench;
+        QTableView* view = workbench.StandardRatesPage()->View();
+        view->sortByColumn(0, Qt::DescendingOrder);
+        view->selectionModel()->select(
+            QItemSelection(view->model()->index(0, 0), view->model()->index(1, 0)),
+            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        workbench.CopyStandardRates();
+        const QStringList lines =
+            QGuiApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines[1].startsWith(QStringLiteral("4000000\t")));
+        QVERIFY(lines[2].startsWith(QStringLiteral("3500000\t")));
+    }
+
+    // A long pasted list is read whole and counted; Apply needs a row and calculates with it.
+    void crystalFinderReadsAllRatesAndApplies() {
+        CVeltraneDlg dlg;
+        {
+            MessageBoxCatcher catcher;
+            dlg.OnInitDialog();
+        }
+        dlg.OnWorkbench();
+        CCrystalPage* page = dlg.Workbench()->CrystalPage();
+        QStringList many(5000, QStringLiteral("115200"));
+        many << QStringLiteral("9600");
+        page->RatesBox()->setText(many.join(QLatin1Char(' ')));
+        QCOMPARE(page->RatesBox()->text().size(), many.join(QLatin1Char(' ')).size());
+        QVERIFY(page->findChild<QLabel*>(QString(), Qt::FindChildrenRecursively) != nullptr);
+        bool counted = false;
+        for (const QLabel* label : page->findChildren<QLabel*>()) {
+            counted = counted || label->text() == QStringLiteral("5001 rates");
+        }
+        QVERIFY(counted);
+        page->RatesBox()->setText(QStringLiteral("9600 115200"));
+        QVERIFY(!page->ApplyButton()->isEnabled());
+        page->Find();
+        QTRY_VERIFY_WITH_TIMEOUT(page->Model()->rowCount() > 0, 30000);
+        QVERIFY(!page->ApplyButton()->isEnabled());
+        page->View()->selectRow(0);
+        QVERIFY(page->ApplyButton()->isEnabled());
+        const uint32_t crystal = page->Model()->CrystalAt(0);
+        page->ApplyButton()->click();
+        QCOMPARE(GetDlgItemText(dlg, IDC_CRYSTAL_FREQ), QString::number(crystal));
+        // Calculate ran: the workbench follows the calculator's new crystal.
+        QCOMPARE(dlg.Workbench()->Inputs().crystalHz, crystal);
+        QTRY_VERIFY(!dlg.Workbench()->IsPlotRunning());
+    }
+
+    // Every field of both windows: its name, its value, and a bad value's message.
+    void screenReadersGetNamesAndValues() {
+        CVeltraneDlg dlg;
+        {
+            MessageBoxCatcher catcher;
+            dlg.OnInitDialog();
+        }
+        dlg.OnWorkbench();
+        CWorkbenchWnd& workbench = *dlg.Workbench();
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&workbench);
+        QVERIFY(window != nullptr);
+        QCOMPARE(window->role(), QAccessible::Window);
+
+        for (const int id : {IDC_EXACT_BAUD, IDC_NEXT_HIGHER, IDC_NEXT_LOWER, IDC_DIVISOR,
+                             IDC_TIMES_CLOCK, IDC_PRESCALER}) {
+            QAccessibleInterface* field =
+                QAccessible::queryAccessibleInterface(GetDlgItem(dlg, id));
+            QVERIFY(field != nullptr);
+            QVERIFY(!field->text(QAccessible::Name).isEmpty());
+            QCOMPARE(field->text(QAccessible::Value), GetDlgItemText(dlg, id));
+            QAccessibleTextInterface* text = field->textInterface();
+            QVERIFY(text != nullptr);
+            QCOMPARE(text->text(0, text->characterCount()), GetDlgItemText(dlg, id));
+        }
+        QCOMPARE(QAccessible::queryAccessibleInterface(GetDlgItem(dlg, IDC_EXACT_BAUD))
+                     ->text(QAccessible::Value),
+                 QStringLiteral("18000000"));
+
+        QLineEdit* desired = Box(workbench, QStringLiteral("Desired rate in baud"));
+        Type(desired, QStringLiteral("fast"));
+        QTRY_VERIFY(!desired->accessibleDescription().isEmpty());
+        for (QWidget* root : {static_cast<QWidget*>(&dlg), static_cast<QWidget*>(&workbench)}) {
+            for (QLineEdit* edit : root->findChildren<QLineEdit*>()) {
+                if (edit->window() != root) {
+                    continue;
+                }
+                QAccessibleInterface* box = QAccessible::queryAccessibleInterface(edit);
+                QVERIFY(box != nullptr);
+                QVERIFY2(!box->text(QAccessible::Name).isEmpty(), qPrintable(edit->objectName()));
+                QCOMPARE(box->text(QAccessible::Value), edit->text());
+                // The message when the value is bad, else the box's tooltip, if any.
+                QCOMPARE(box->text(QAccessible::Description),
+                         edit->accessibleDescription().isEmpty() ? edit->toolTip()
+                                                                 : edit->accessibleDescription());
+            }
+            for (QLabel* label : root->findChildren<QLabel*>()) {
+                QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(label);
+                if (label->window() == root && label->accessibleName().isEmpty()) {
+                    continue;  // a caption: its text is its name
+                }
+                if (label->window() == root && shown->role() == QAccessible::StaticText &&
+                    shown->textInterface() != nullptr) {
+                    QCOMPARE(shown->text(QAccessible::Value), label->text());
+                }
+            }
+        }
+        const QString why =
+            QStringLiteral("'fast' is not a whole decimal number from 1 to 4294967295");
+        QCOMPARE(QAccessible::queryAccessibleInterface(desired)->text(QAccessible::Description),
+                 why);
+        QTRY_VERIFY(!workbench.IsPlotRunning());
+    }
+};
+
+QTEST_MAIN(WorkbenchWindowTest)
+#include "workbench_window_test.moc"
