@@ -65,6 +65,8 @@ CCrystalPage::CCrystalPage(QWidget* parent) : CWorkbenchPage(UiText(kTitle), par
     m_cancel = new QPushButton(UiText(kCancel));
     m_progress = new QProgressBar;
     m_progress->setAccessibleName(UiText(kProgressName));
+    m_progress->setMinimumWidth(
+        m_progress->fontMetrics().horizontalAdvance(QStringLiteral("100%")) * 2);
     m_apply = new QPushButton(UiText(kApply));
     row->addWidget(m_find);
     row->addWidget(m_cancel);

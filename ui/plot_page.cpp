@@ -31,8 +31,8 @@ namespace {
 constexpr char kTitle[] = "P&lot";
 constexpr char kSpan[] = "S&pan:";
 constexpr char kSpanName[] = "Plot span";
-constexpr char kAroundRate[] = "0.9 to 1.1 times the desired rate";
-constexpr char kOverview[] = "300 to the bound (logarithmic)";
+constexpr char kAroundRate[] = "Desired rate \u00b110 %";
+constexpr char kOverview[] = "300 to the bound, logarithmic";
 constexpr char kProgressName[] = "Plot progress";
 constexpr char kCancel[] = "&Cancel";
 constexpr char kSave[] = "Save &Image...";
@@ -109,6 +109,8 @@ CPlotPage::CPlotPage(QWidget* parent) : CWorkbenchPage(UiText(kTitle), parent) {
     label->setBuddy(m_span);
     m_progress = new QProgressBar;
     m_progress->setAccessibleName(UiText(kProgressName));
+    m_progress->setMinimumWidth(
+        m_progress->fontMetrics().horizontalAdvance(QStringLiteral("100%")) * 2);
     m_cancel = new QPushButton(UiText(kCancel));
     auto* save = new QPushButton(UiText(kSave));
     row->addWidget(label);
