@@ -10,8 +10,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QString prefix = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("workbench");
     CWorkbenchWnd workbench;  // 72 MHz, the 18 MBaud bound, 115200
-    workbench.resize(1100, 700);
     workbench.show();
+    workbench.resize(1100, 700);  // after showing: the window keeps to the offscreen screen
     workbench.FindCrystals();
     QThreadPool::globalInstance()->waitForDone();
     QApplication::processEvents();
