@@ -10,7 +10,8 @@
 //
 // The survey and the coverage counts are left out: each costs seconds under the
 // instrumentation, and the clock options they take are the ones every other input exercises.
-// So, for now, is ranking by margin, which still ranks every setting in the window.
+// More than 100 alternatives are too (up to 100000 are allowed, a second each under the
+// instrumentation at a low rate): the counts below it take the same paths.
 #include <cstdlib>
 #include <sstream>
 #include <streambuf>
@@ -31,9 +32,14 @@ protected:
 bool LeftOut(const std::vector<std::string>& arguments) {
     for (const std::string& argument : arguments) {
         const std::string_view name = std::string_view(argument).substr(0, argument.find('='));
-        if (name == "--survey" || name == "--coverage" || argument == "--rank=margin" ||
-            argument == "margin") {
+        if (name == "--survey" || name == "--coverage") {
             return true;
+        }
+        if (name == "--alternatives" && name.size() < argument.size()) {
+            const std::string_view count = std::string_view(argument).substr(name.size() + 1);
+            if (count.size() > 3 || (count.size() == 3 && count > "100")) {
+                return true;
+            }
         }
     }
     return false;
