@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <queue>
 
+#include "model/int128.h"
 #include "model/registers.h"
 
 // Notation. E = 800 x clock (below 2^42); a register product R = divisor x times clock x
@@ -24,7 +25,7 @@
 
 namespace {
 
-__extension__ typedef __int128 Wide;
+using Wide = Int128;
 
 // The distinct products times clock x prescaler, ascending.
 const std::vector<uint32_t>& TimesClockPrescalerProducts() {

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "service/link_margin.h"
 
+#include "model/int128.h"
 #include "model/registers.h"
 
 namespace {
 
-__extension__ typedef __int128 Wide;  // products of up to about 2^115
+using Wide = Int128;  // products of up to about 2^115
 
 constexpr Wide kMillion = 1000000;
 

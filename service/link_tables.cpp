@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "model/int128.h"
 #include "model/uart.h"
 #include "service/rate_service.h"
 
@@ -82,7 +83,7 @@ uint32_t NearestStandardRate(const ProducedRate& produced) {
         return rates.back();
     }
     // Below r2 and above r1: nearer r1 by ratio when p / r1 < r2 / p, i.e. N^2 < r1 r2 R^2.
-    __extension__ typedef unsigned __int128 Wide;
+    using Wide = Int128;  // products below 2^120: two rates, two register products
     const uint32_t lower = *(above - 1);
     const Wide square = Wide{produced.numerator} * produced.numerator;
     const Wide between = Wide{lower} * *above * produced.denominator * Wide{produced.denominator};

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "model/int128.h"
+
 namespace {
 
-__extension__ typedef __int128 Wide;
+using Wide = Int128;
 
 // numerator / denominator x scale, rounded half away from zero (denominator positive).
 int64_t Scaled(Wide numerator, Wide denominator, Wide scale) {
