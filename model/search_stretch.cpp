@@ -5,10 +5,7 @@
 #include <optional>
 
 CStretchFinder::CStretchFinder(uint32_t clock)
-    : m_clock(clock), m_coverage(StretchCoverage::Of(clock)) {
-    m_uart.m_crystalHz = clock;
-    m_uart.m_clockScale = 1;
-}
+    : m_clock(clock), m_coverage(StretchCoverage::Of(clock)) {}
 
 const CStretchFinder::Run& CStretchFinder::RunOf(uint32_t rate, uint8_t timesClock) {
     Run& run = m_runs[timesClock];
@@ -21,7 +18,7 @@ const CStretchFinder::Run& CStretchFinder::RunOf(uint32_t rate, uint8_t timesClo
     const uint64_t combined = eightFold / (uint64_t{rate} * timesClock);
     run.first = static_cast<uint32_t>(eightFold / ((combined + 1) * timesClock) + 1);
     run.last = static_cast<uint32_t>(eightFold / (combined * timesClock));
-    CUart950::CalcPrescaler(m_clock, rate, timesClock, run.divisor, run.prescaler);
+    SplitForTimesClock(m_clock, rate, timesClock, run.divisor, run.prescaler);
     run.produced = run.divisor == 0
                        ? 0
                        : static_cast<uint32_t>(
@@ -54,15 +51,15 @@ bool CStretchFinder::ClipToWindow(const Run& run, uint32_t rate, uint64_t& first
     return true;
 }
 
-RateStretch CStretchFinder::Make(uint64_t first, uint64_t last) const {
-    RateStretch stretch;
+SearchAnswer CStretchFinder::Make(uint64_t first, uint64_t last) const {
+    SearchAnswer stretch;
     stretch.first = static_cast<uint32_t>(first);
     stretch.last = static_cast<uint32_t>(last);
     return stretch;
 }
 
-std::optional<RateStretch> CStretchFinder::Begin(uint32_t rate, uint32_t refusedAbove,
-                                                 uint64_t& first, uint64_t& last) const {
+std::optional<SearchAnswer> CStretchFinder::Begin(uint32_t rate, uint32_t refusedAbove,
+                                                  uint64_t& first, uint64_t& last) const {
     if (rate > refusedAbove) {
         return Make(uint64_t{refusedAbove} + 1, UINT32_MAX);
     }
@@ -72,10 +69,10 @@ std::optional<RateStretch> CStretchFinder::Begin(uint32_t rate, uint32_t refused
     return std::nullopt;
 }
 
-RateStretch CStretchFinder::Current(uint32_t rate) {
+SearchAnswer CStretchFinder::Current(uint32_t rate) {
     uint64_t first = 0;
     uint64_t last = 0;
-    if (const std::optional<RateStretch> refused =
+    if (const std::optional<SearchAnswer> refused =
             Begin(rate, m_coverage.refusedAbove, first, last)) {
         return *refused;
     }
@@ -99,7 +96,7 @@ RateStretch CStretchFinder::Current(uint32_t rate) {
             first = last = rate;
         }
         uint32_t deviation = 0;
-        m_uart.CheckDeviation(rate, run.divisor, t, run.prescaler, deviation);
+        JudgeDeviation(m_clock, rate, run.divisor, t, run.prescaler, deviation);
         best.Offer(deviation, run.divisor, t, run.prescaler);
     }
     if (best.Found()) {
@@ -111,26 +108,26 @@ RateStretch CStretchFinder::Current(uint32_t rate) {
             last = std::min<uint64_t>(last, uint64_t{thousands} + 999);
         }
     }
-    RateStretch stretch = Make(first, last);
+    SearchAnswer stretch = Make(first, last);
     stretch.accepted = best.Found();
-    stretch.writes = best.Found() ? RateStretch::Writes::Triple : RateStretch::Writes::Nothing;
+    stretch.writes = best.Found() ? SearchAnswer::Writes::Triple : SearchAnswer::Writes::Nothing;
     stretch.divisor = best.divisor;
     stretch.timesClock = best.timesClock;
     stretch.prescaler = best.prescaler;
     return stretch;
 }
 
-RateStretch CStretchFinder::Legacy(uint32_t rate) {
+SearchAnswer CStretchFinder::Legacy(uint32_t rate) {
     uint64_t first = 0;
     uint64_t last = 0;
-    if (const std::optional<RateStretch> refused = Begin(rate, m_coverage.quarter, first, last)) {
+    if (const std::optional<SearchAnswer> refused = Begin(rate, m_coverage.quarter, first, last)) {
         return *refused;
     }
     const uint32_t quotient = m_clock / rate;
     const auto t = static_cast<uint8_t>(quotient <= 14 ? quotient : 16);
     if (quotient == 15) {  // times clock 16 gives a combined value below 8: all refused
-        RateStretch stretch = Make(first, last);
-        stretch.writes = RateStretch::Writes::TimesClock;
+        SearchAnswer stretch = Make(first, last);
+        stretch.writes = SearchAnswer::Writes::TimesClock;
         stretch.timesClock = t;
         return stretch;
     }
@@ -139,9 +136,9 @@ RateStretch CStretchFinder::Legacy(uint32_t rate) {
     last = std::min<uint64_t>(last, run.last);
     // A triple with divisor 0 is refused whatever the rate.
     const bool accepted = run.produced != 0 && ClipToWindow(run, rate, first, last);
-    RateStretch stretch = Make(first, last);
+    SearchAnswer stretch = Make(first, last);
     stretch.accepted = accepted;
-    stretch.writes = RateStretch::Writes::Triple;
+    stretch.writes = SearchAnswer::Writes::Triple;
     stretch.divisor = run.divisor;
     stretch.timesClock = t;
     stretch.prescaler = run.prescaler;
@@ -150,32 +147,69 @@ RateStretch CStretchFinder::Legacy(uint32_t rate) {
 
 namespace {
 
-constinit thread_local StretchScan t_currentScan{};
-thread_local std::optional<CStretchFinder> t_finder;  // only when a stretch is computed
+// The stretch a search met last and the rate it was asked last, per thread and search:
+// neighbouring rates asked in turn look their answer up.
+struct StretchScan {
+    uint32_t clock = 0;
+    uint32_t lastAsked = 0;
+    StretchCoverage coverage;  // of clock
+    SearchAnswer stretch;      // empty at first
 
-const RateStretch* CurrentStretch(uint32_t clock, uint32_t rate, bool scansOnly) {
-    if (const RateStretch* known = t_currentScan.Find(clock, rate)) {
-        return known;
+    // The kept stretch, when it holds rate at clock.
+    const SearchAnswer* Find(uint32_t atClock, uint32_t rate) {
+        if (clock != atClock || rate < stretch.first || rate > stretch.last) {
+            return nullptr;
+        }
+        lastAsked = rate;
+        return &stretch;
     }
-    if (t_currentScan.clock == clock && !t_currentScan.coverage.CoversCurrent(rate)) {
-        return nullptr;  // outside the exact domain: every rate is searched on its own
+    // Notes rate as asked; tells whether it follows the last rate asked (a scan, where a
+    // stretch pays: a single rate costs less searched than a stretch).
+    bool Follows(uint32_t atClock, uint32_t rate) {
+        const bool scan = clock == atClock && (rate == lastAsked + 1u || rate + 1u == lastAsked);
+        if (clock != atClock) {
+            clock = atClock;
+            coverage = StretchCoverage::Of(atClock);
+            stretch = {};
+        }
+        lastAsked = rate;
+        return scan;
     }
-    const bool scan = t_currentScan.Follows(clock, rate);
-    if (!t_currentScan.coverage.CoversCurrent(rate) || (scansOnly && !scan)) {
-        return nullptr;
+    const SearchAnswer* Keep(const SearchAnswer& found) {
+        stretch = found;
+        return &stretch;
     }
-    if (!t_finder || t_finder->Clock() != clock) {
-        t_finder.emplace(clock);
-    }
-    return t_currentScan.Keep(t_finder->Current(rate));
-}
+};
+
+// What each thread keeps per search (by SearchKind): its scan, constant initialised so that a
+// look-up costs no thread-local set-up, and the finder of the last clock, made only when a
+// stretch is computed.
+constinit thread_local std::array<StretchScan, 2> t_scans{};
+thread_local std::array<std::optional<CStretchFinder>, 2> t_finders;
 
 }  // namespace
 
-const RateStretch* CurrentStretchOf(uint32_t clock, uint32_t rate) {
-    return CurrentStretch(clock, rate, false);
-}
-
-const RateStretch* ScannedCurrentStretch(uint32_t clock, uint32_t rate) {
-    return CurrentStretch(clock, rate, true);
+std::optional<SearchAnswer> FindKnownAnswer(SearchKind search, uint32_t clock, uint32_t rate,
+                                            AnswerUse use) {
+    const auto index = static_cast<size_t>(search);
+    StretchScan& scan = t_scans[index];
+    if (const SearchAnswer* known = scan.Find(clock, rate)) {
+        return *known;
+    }
+    const auto covers = [search, &scan](uint32_t r) {
+        return search == SearchKind::Current ? scan.coverage.CoversCurrent(r)
+                                             : scan.coverage.Covers(r);
+    };
+    if (scan.clock == clock && !covers(rate)) {
+        return std::nullopt;  // outside the exact domain: every rate is searched on its own
+    }
+    const bool scanning = scan.Follows(clock, rate);
+    if (!covers(rate) || (use == AnswerUse::WhileScanning && !scanning)) {
+        return std::nullopt;
+    }
+    std::optional<CStretchFinder>& finder = t_finders[index];
+    if (!finder || finder->Clock() != clock) {
+        finder.emplace(clock);
+    }
+    return *scan.Keep(search == SearchKind::Current ? finder->Current(rate) : finder->Legacy(rate));
 }

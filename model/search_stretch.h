@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The searches' fast path, internal to the core library (model/ and service/): stretches of
-// neighbouring rates over which a search gives one and the same answer, so that the neighbour
-// searches skip refused stretches and the survey counts each stretch at once.
+// The searches' fast path, private to the model: stretches of neighbouring rates over which a
+// search gives one and the same answer, so that the neighbour searches skip refused stretches
+// and the survey counts each stretch at once. Everything outside the model reaches it through
+// FindKnownAnswer (model/uart.h).
 //
 // What it guarantees. For a clock C and a rate b that the finder covers, the stretch it returns
 // holds b, and for every rate of it
@@ -26,43 +27,18 @@
 //     10000 it depends on the rate itself, and the stretch is the one rate.
 #pragma once
 
+#ifndef VELTRANE_MODEL_INTERNALS
+#error "model/search_stretch.h is private to the model library"
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
 
-#include "model/registers.h"
+#include "model/search_rules.h"
 #include "model/uart.h"
 
-// A stretch of rates and the search's answer for each of them: its verdict, and what it writes
-// into its outputs (the current search writes its triple only when it accepts; the legacy
-// algorithm writes its times clock, and its triple once it has one, whatever the verdict).
-struct RateStretch {
-    enum class Writes : uint8_t { Nothing, TimesClock, Triple };
-    uint32_t first = 1;  // the rates first to last, inclusive; empty while first > last
-    uint32_t last = 0;
-    bool accepted = false;
-    Writes writes = Writes::Nothing;
-    uint16_t divisor = 0;
-    uint8_t timesClock = 0;
-    uint8_t prescaler = 0;
-
-    // Writes what the search writes and returns its verdict.
-    bool Deliver(uint16_t& d, uint8_t& t, uint8_t& p) const {
-        if (writes != Writes::Nothing) {
-            t = timesClock;
-        }
-        if (writes == Writes::Triple) {
-            d = divisor;
-            p = prescaler;
-        }
-        return accepted;
-    }
-};
-
-// The stretch a search met last and the rate it was asked last, for a thread_local of the
-// search: neighbouring rates asked in turn look their answer up. Constant initialised, so that
-// a look-up costs no thread-local set-up.
 // Which rates a clock's stretches cover (see above).
 struct StretchCoverage {
     uint32_t quarter = 0;       // C / 4: both searches refuse every rate above it
@@ -84,46 +60,6 @@ struct StretchCoverage {
     bool CoversCurrent(uint32_t rate) const { return Covers(rate) || rate > refusedAbove; }
 };
 
-struct StretchScan {
-    uint32_t clock = 0;
-    uint32_t lastAsked = 0;
-    StretchCoverage coverage;  // of clock
-    RateStretch stretch;       // empty at first
-
-    // The kept stretch, when it holds rate at clock.
-    const RateStretch* Find(uint32_t atClock, uint32_t rate) {
-        if (clock != atClock || rate < stretch.first || rate > stretch.last) {
-            return nullptr;
-        }
-        lastAsked = rate;
-        return &stretch;
-    }
-    // Notes rate as asked; tells whether it follows the last rate asked (a scan, where a
-    // stretch pays: a single rate costs less searched than a stretch).
-    bool Follows(uint32_t atClock, uint32_t rate) {
-        const bool scan = clock == atClock && (rate == lastAsked + 1u || rate + 1u == lastAsked);
-        if (clock != atClock) {
-            clock = atClock;
-            coverage = StretchCoverage::Of(atClock);
-            stretch = {};
-        }
-        lastAsked = rate;
-        return scan;
-    }
-    const RateStretch* Keep(const RateStretch& found) {
-        stretch = found;
-        return &stretch;
-    }
-};
-
-// The stretch of the current search that holds rate at clock, kept per thread so that its
-// neighbours look their answer up; null when the rate is not covered.
-const RateStretch* CurrentStretchOf(uint32_t clock, uint32_t rate);
-// For the search itself: the kept stretch when it holds rate, a new one only while this thread
-// asks about neighbouring rates in turn (a single rate costs less searched than a stretch),
-// null otherwise.
-const RateStretch* ScannedCurrentStretch(uint32_t clock, uint32_t rate);
-
 class CStretchFinder {
 public:
     explicit CStretchFinder(uint32_t clock);
@@ -132,8 +68,8 @@ public:
     bool Covers(uint32_t rate) const { return m_coverage.Covers(rate); }
     bool CoversCurrent(uint32_t rate) const { return m_coverage.CoversCurrent(rate); }
     // The stretch of a covered rate for the current search and for the legacy algorithm.
-    RateStretch Current(uint32_t rate);
-    RateStretch Legacy(uint32_t rate);
+    SearchAnswer Current(uint32_t rate);
+    SearchAnswer Legacy(uint32_t rate);
 
 private:
     // What CalcPrescaler gives for one times clock over a run of rates with one combined value.
@@ -150,14 +86,13 @@ private:
     // Keeps the stretch inside or outside the window of run's produced rate; tells whether rate
     // is inside.
     static bool ClipToWindow(const Run& run, uint32_t rate, uint64_t& first, uint64_t& last);
-    RateStretch Make(uint64_t first, uint64_t last) const;
+    SearchAnswer Make(uint64_t first, uint64_t last) const;
     // The refused stretch above refusedAbove, or nothing and the bounds a stretch starts from:
     // the exact domain and rate's quotient.
-    std::optional<RateStretch> Begin(uint32_t rate, uint32_t refusedAbove, uint64_t& first,
-                                     uint64_t& last) const;
+    std::optional<SearchAnswer> Begin(uint32_t rate, uint32_t refusedAbove, uint64_t& first,
+                                      uint64_t& last) const;
 
     uint32_t m_clock;
     StretchCoverage m_coverage;
-    CUart950 m_uart;  // at the clock: CheckDeviation as the search itself judges
     std::array<Run, kHighestTimesClock + 1> m_runs{};
 };

@@ -32,6 +32,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 // Whether crystal, clock scale and search bound keep every result of the model and the rate
 // service free of 32-bit wrap-around (see above).
@@ -161,3 +162,52 @@ public:
     void ApplyTimesClock(uint8_t /*timesClock*/) {}
     void ApplyPrescaler(uint8_t /*prescaler*/) {}
 };
+
+// The searches' fast path, one entry for both settings searches. Inside the exact domain the
+// model can tell, for a rate, the stretch of neighbouring rates over which a search answers
+// alike (how it bounds one and what it guarantees are private to the model): the searches take
+// their answer from it when rates are asked in turn, the neighbour searches pass a refused
+// stretch at once, and the survey counts a stretch at a time.
+enum class SearchKind : uint8_t {
+    Legacy,   // LegacyFindSettings, at the module clock
+    Current,  // CUart950::FindBestSettings
+};
+
+enum class AnswerUse : uint8_t {
+    WhileScanning,  // only while this thread asks about neighbouring rates in turn: a single
+                    // rate costs less searched than a stretch
+    Always,         // whenever the rate is covered
+};
+
+// A search's answer for every rate from first to last: its verdict, and what it writes into its
+// outputs (the current search writes its triple only when it accepts; the legacy algorithm
+// writes its times clock, and its triple once it has one, whatever the verdict). A refused
+// answer says how far the refusal holds.
+struct SearchAnswer {
+    enum class Writes : uint8_t { Nothing, TimesClock, Triple };
+    uint32_t first = 1;  // the rates first to last, inclusive; empty while first > last
+    uint32_t last = 0;
+    bool accepted = false;
+    Writes writes = Writes::Nothing;
+    uint16_t divisor = 0;
+    uint8_t timesClock = 0;
+    uint8_t prescaler = 0;
+
+    // Writes what the search writes and returns its verdict.
+    bool Deliver(uint16_t& d, uint8_t& t, uint8_t& p) const {
+        if (writes != Writes::Nothing) {
+            t = timesClock;
+        }
+        if (writes == Writes::Triple) {
+            d = divisor;
+            p = prescaler;
+        }
+        return accepted;
+    }
+};
+
+// The answer of search at clock for rate and the stretch it holds over; nullopt where the fast
+// path does not cover the rate (or, WhileScanning, when the thread is not scanning), and the
+// search runs rate by rate. Kept per thread and search.
+std::optional<SearchAnswer> FindKnownAnswer(SearchKind search, uint32_t clock, uint32_t rate,
+                                            AnswerUse use);

@@ -8,8 +8,6 @@
 
 #include "service/rate_service.h"
 
-#include "model/search_stretch.h"
-
 namespace {
 
 constexpr uint32_t kSurveyCrystalHz = 18000000;
@@ -69,13 +67,13 @@ void SurveyRates(uint32_t first, uint32_t end, uint8_t useNewAlgorithm, SurveyCo
     // Both algorithms at one clock; the model's and the module's are the same in every survey.
     const uint32_t clock = GetModuleClock();
     const bool stretchesApply = g_uart->GetEffectiveClock() == clock;
-    CStretchFinder stretches(clock);
+    const SearchKind search = useNewAlgorithm != 0 ? SearchKind::Current : SearchKind::Legacy;
     for (uint32_t rate = first; rate < end;) {
-        if (stretchesApply && stretches.Covers(rate)) {
-            const RateStretch stretch =
-                useNewAlgorithm != 0 ? stretches.Current(rate) : stretches.Legacy(rate);
-            const uint32_t last = std::min(stretch.last, end - 1);
-            counts.Add(last - rate + 1, stretch.accepted, stretch.timesClock);
+        const std::optional<SearchAnswer> stretch =
+            stretchesApply ? FindKnownAnswer(search, clock, rate, AnswerUse::Always) : std::nullopt;
+        if (stretch) {
+            const uint32_t last = std::min(stretch->last, end - 1);
+            counts.Add(last - rate + 1, stretch->accepted, stretch->timesClock);
             rate = last + 1;
             continue;
         }

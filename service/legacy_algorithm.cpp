@@ -1,14 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "service/rate_service.h"
 
-#include "model/search_stretch.h"
-
-namespace {
-
-constinit thread_local StretchScan t_legacyScan{};
-
-}  // namespace
-
 uint8_t LegacyFindSettings(uint32_t rate, uint16_t& divisor, uint8_t& timesClock,
                            uint8_t& prescaler) {
     if (rate == 0) {
@@ -16,12 +8,8 @@ uint8_t LegacyFindSettings(uint32_t rate, uint16_t& divisor, uint8_t& timesClock
     }
     const uint32_t clock = GetModuleClock();
     // The fast path: rates asked in turn take the answer of the stretch that holds them.
-    const RateStretch* known = t_legacyScan.Find(clock, rate);
-    if (known == nullptr && t_legacyScan.Follows(clock, rate) &&
-        t_legacyScan.coverage.Covers(rate)) {
-        known = t_legacyScan.Keep(CStretchFinder(clock).Legacy(rate));
-    }
-    if (known != nullptr) {
+    if (const std::optional<SearchAnswer> known =
+            FindKnownAnswer(SearchKind::Legacy, clock, rate, AnswerUse::WhileScanning)) {
         return known->Deliver(divisor, timesClock, prescaler) ? 1 : 0;
     }
     const uint32_t quotient = clock / rate;

@@ -3,8 +3,6 @@
 
 #include "service/rate_service.h"
 
-#include "model/search_stretch.h"
-
 CUart950* g_uart = nullptr;
 uint32_t g_crystalHz = 0;
 int32_t g_clockScale = 0;
@@ -55,7 +53,6 @@ uint32_t GetExactBaudRate(uint32_t rate, uint16_t& divisor, uint8_t& timesClock,
 uint32_t FindNextHigherBaudRate(uint32_t rate, uint16_t& divisor, uint8_t& timesClock,
                                 uint8_t& prescaler) {
     const uint32_t clock = g_uart->GetEffectiveClock();
-    const StretchCoverage coverage = StretchCoverage::Of(clock);
     // Candidates rate + 1 up to and including g_maxBaud; never wrapping round past 2^32 - 1.
     uint32_t candidate = rate < g_maxBaud ? rate + 1 : 0;
     while (candidate != 0) {
@@ -63,9 +60,9 @@ uint32_t FindNextHigherBaudRate(uint32_t rate, uint16_t& divisor, uint8_t& times
             return candidate;
         }
         // Refused, and so is the rest of its stretch where the model can tell one.
-        const RateStretch* stretch =
-            coverage.CoversCurrent(candidate) ? CurrentStretchOf(clock, candidate) : nullptr;
-        const uint32_t refusedUpTo = stretch != nullptr ? stretch->last : candidate;
+        const std::optional<SearchAnswer> refused =
+            FindKnownAnswer(SearchKind::Current, clock, candidate, AnswerUse::Always);
+        const uint32_t refusedUpTo = refused ? refused->last : candidate;
         candidate = refusedUpTo < g_maxBaud ? refusedUpTo + 1 : 0;
     }
     return 0;
@@ -74,7 +71,6 @@ uint32_t FindNextHigherBaudRate(uint32_t rate, uint16_t& divisor, uint8_t& times
 uint32_t FindNextLowerBaudRate(uint32_t rate, uint16_t& divisor, uint8_t& timesClock,
                                uint8_t& prescaler) {
     const uint32_t clock = g_uart->GetEffectiveClock();
-    const StretchCoverage coverage = StretchCoverage::Of(clock);
     // Candidates rate - 1 down to and including 1; a rate of 0 has none.
     uint32_t candidate = rate > 1 ? rate - 1 : 0;
     while (candidate != 0) {
@@ -82,9 +78,9 @@ uint32_t FindNextLowerBaudRate(uint32_t rate, uint16_t& divisor, uint8_t& timesC
             return candidate;
         }
         // Refused, and so is the rest of its stretch down to its start (at least 1; 0 ends).
-        const RateStretch* stretch =
-            coverage.CoversCurrent(candidate) ? CurrentStretchOf(clock, candidate) : nullptr;
-        candidate = (stretch != nullptr ? stretch->first : candidate) - 1;
+        const std::optional<SearchAnswer> refused =
+            FindKnownAnswer(SearchKind::Current, clock, candidate, AnswerUse::Always);
+        candidate = (refused ? refused->first : candidate) - 1;
     }
     return 0;
 }

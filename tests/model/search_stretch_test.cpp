@@ -12,7 +12,7 @@
 namespace {
 
 // What the stretch says of rate against what the plain search does.
-testing::AssertionResult Agrees(uint32_t clock, const RateStretch& stretch, uint32_t rate,
+testing::AssertionResult Agrees(uint32_t clock, const SearchAnswer& stretch, uint32_t rate,
                                 bool legacy) {
     const plain::Config config{clock, 1, 0};
     plain::Settings expected{kKeptDivisor, kKeptTimesClock, kKeptPrescaler};
@@ -57,7 +57,7 @@ TEST_P(StretchTest, EndsAndMiddleAgreeWithThePlainSearch) {
         for (const auto& region : regions) {
             // Above 171.8 MHz the exact domain, and the stretches, end below a quarter.
             for (uint32_t rate = region[0]; rate <= region[1] && stretches.Covers(rate);) {
-                const RateStretch s = legacy ? stretches.Legacy(rate) : stretches.Current(rate);
+                const SearchAnswer s = legacy ? stretches.Legacy(rate) : stretches.Current(rate);
                 ASSERT_LE(s.first, rate);
                 ASSERT_GE(s.last, rate);
                 for (const uint32_t probe :
@@ -86,7 +86,7 @@ TEST_P(StretchTest, RandomRatesAgreeWithThePlainSearch) {
             continue;
         }
         const bool legacy = i % 2 == 1;
-        const RateStretch s = legacy ? stretches.Legacy(rate) : stretches.Current(rate);
+        const SearchAnswer s = legacy ? stretches.Legacy(rate) : stretches.Current(rate);
         ASSERT_TRUE(Agrees(clock, s, rate, legacy));
         ASSERT_TRUE(Agrees(clock, s, s.first, legacy));
         ASSERT_TRUE(Agrees(clock, s, s.last, legacy));
@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Clocks, StretchTest,
 // where coverage stops.
 TEST(StretchCoverage, QuarterAndExactLimit) {
     CStretchFinder stretches(216000000);
-    const RateStretch above = stretches.Current(54000001);
+    const SearchAnswer above = stretches.Current(54000001);
     EXPECT_EQ(above.first, 54000001u);
     EXPECT_EQ(above.last, UINT32_MAX);
     EXPECT_FALSE(above.accepted);
@@ -125,7 +125,7 @@ TEST(StretchCoverage, WrappedClockRefusesAboveItsLimit) {
     EXPECT_FALSE(stretches.CoversCurrent(134217727));
     for (const uint32_t rate : {134217728u, 200000000u, 1000000000u, 1073741823u}) {
         ASSERT_TRUE(stretches.CoversCurrent(rate));
-        const RateStretch s = stretches.Current(rate);
+        const SearchAnswer s = stretches.Current(rate);
         EXPECT_EQ(s.first, 134217728u);
         EXPECT_TRUE(Agrees(clock, s, rate, false)) << rate;
     }
