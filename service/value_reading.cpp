@@ -4,7 +4,11 @@
 #include <charconv>
 
 std::optional<int64_t> ParseStrictDecimal(std::string_view text, int64_t lowest, int64_t highest) {
-    // from_chars takes a "-" and digits only: no "+", no blanks, no base prefix.
+    // from_chars takes a "-" and digits only: no "+", no blanks, no base prefix. A value that
+    // may not be negative takes no sign at all, so "-0" is refused as "-5" is.
+    if (lowest >= 0 && !text.empty() && text.front() == '-') {
+        return std::nullopt;
+    }
     int64_t value = 0;
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value);
@@ -19,7 +23,8 @@ std::optional<int64_t> ParseRegisterValue(std::string_view text, int64_t lowest,
         int64_t value = 0;
         const char* end = text.data() + text.size();
         const auto [stop, error] = std::from_chars(text.data() + 2, end, value, 16);
-        if (error != std::errc{} || stop != end || value < lowest || value > highest) {
+        if (text[2] == '-' || error != std::errc{} || stop != end || value < lowest ||
+            value > highest) {
             return std::nullopt;
         }
         return value;

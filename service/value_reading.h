@@ -14,8 +14,8 @@ inline constexpr char kPpmValues[] = "a whole number of ppm from 0 to 1000000";
 inline constexpr char kFarEndValues[] = "a percentage from 0 to 100 with at most 4 decimals";
 inline constexpr char kFrameValues[] = "a frame format such as 8N1, 7E1, 8O2 or 8N1.5";
 
-// A strict decimal integer: optional "-" (where negatives are allowed), digits only, nothing
-// before or after, within the given range.
+// A strict decimal integer: optional "-" (only where negatives are allowed: no "-0" for a
+// count), digits only, nothing before or after, within the given range.
 std::optional<int64_t> ParseStrictDecimal(std::string_view text, int64_t lowest, int64_t highest);
 // A register value: decimal, or hexadecimal after 0x, within the given range.
 std::optional<int64_t> ParseRegisterValue(std::string_view text, int64_t lowest, int64_t highest);
