@@ -1,13 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/argument_text.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
 
+// What a message shows of one argument at most; a longer one is cut and its length said.
+constexpr size_t kShownCharacters = 56;
+
 bool IsControl(char c) {
     const auto byte = static_cast<unsigned char>(c);
     return byte < 0x20 || byte == 0x7F;
+}
+
+bool IsUtf8Continuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
 void AppendEscaped(std::string& out, char c) {
@@ -34,32 +42,65 @@ void AppendEscaped(std::string& out, char c) {
     out += c;
 }
 
+// The part of text a message shows: all of it, or its start up to about kShownCharacters once
+// escaped, never cutting a UTF-8 character in two.
+std::string_view ShownPart(std::string_view text) {
+    size_t shown = 0;
+    size_t width = 0;
+    for (; shown < text.size(); ++shown) {
+        std::string escaped;
+        AppendEscaped(escaped, text[shown]);
+        width += escaped.size();
+        if (width > kShownCharacters) {
+            break;
+        }
+    }
+    while (shown < text.size() && shown > 0 && IsUtf8Continuation(text[shown])) {
+        --shown;
+    }
+    return text.substr(0, shown);
+}
+
 }  // namespace
 
 std::string QuoteArgument(std::string_view text) {
+    const std::string_view shown = ShownPart(text);
     bool plain = true;
-    for (const char c : text) {
+    for (const char c : shown) {
         plain = plain && !IsControl(c) && c != '\'';
     }
-    if (plain) {
-        return "'" + std::string(text) + "'";
-    }
-    std::string quoted = "$'";
-    for (const char c : text) {
-        if (c == '\'' || c == '\\') {
+    std::string quoted = plain ? "'" : "$'";
+    for (const char c : shown) {
+        if (!plain && (c == '\'' || c == '\\')) {
             quoted += '\\';
             quoted += c;
         } else {
             AppendEscaped(quoted, c);
         }
     }
-    return quoted + "'";
+    if (shown.size() == text.size()) {
+        return quoted + "'";
+    }
+    return quoted + "...' (" + std::to_string(text.size()) + " bytes)";
 }
 
 std::string EscapeControls(std::string_view text) {
     std::string escaped;
-    for (const char c : text) {
-        AppendEscaped(escaped, c);
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = std::min(text.find(' ', at), text.size());
+        const std::string_view word = text.substr(at, end - at);
+        const std::string_view shown = ShownPart(word);
+        for (const char c : shown) {
+            AppendEscaped(escaped, c);
+        }
+        if (shown.size() != word.size()) {
+            escaped += "... (" + std::to_string(word.size()) + " bytes)";
+        }
+        if (end < text.size()) {
+            escaped += ' ';
+        }
+        at = end + 1;
     }
     return escaped;
 }

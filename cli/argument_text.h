@@ -6,7 +6,8 @@
 #include <string_view>
 
 // An argument as a message shows it: 'text', or $'...' with control characters and quotes
-// escaped when it holds any ($'9600\n' stays on one line).
+// escaped when it holds any ($'9600\n' stays on one line). One longer than about 56
+// characters is cut there and its length said: '99999...' (10485760 bytes).
 std::string QuoteArgument(std::string_view text);
-// The same escapes for a whole message, without the quotes.
+// The same escapes for a whole message, without the quotes, each long word cut the same way.
 std::string EscapeControls(std::string_view text);

@@ -2,14 +2,18 @@
 # Runs one veltrane-calc case and checks its exit status, its standard output and, when given,
 # its one line of standard error.
 #   cmake -DPROGRAM=... -DARGS="a|b" -DSTATUS=N [-DEXPECTED=file | -DEXPECTED_TEXT=text |
-#         -DSTDOUT_MATCHES=regex | -DOUTPUT_FILE=path] [-DINPUT=file] [-DSTDERR=regex]
-#         -P run_case.cmake
+#         -DSTDOUT_MATCHES=regex | -DOUTPUT_FILE=path]
+#         [-DINPUT=file [-DINPUT_REPEAT=text -DREPEAT=N]] [-DSTDERR=regex] -P run_case.cmake
 # Without an expected output, standard output must stay empty. Standard input is INPUT, or
-# /dev/null. <LF> in an argument stands for a line break.
+# /dev/null; with INPUT_REPEAT, INPUT is first written with that text N times. <LF> in an
+# argument stands for a line break.
 string(REPLACE "|" ";" args "${ARGS}")
 string(ASCII 10 newline)
 string(REPLACE "<LF>" "${newline}" args "${args}")
-if(NOT DEFINED INPUT)
+if(DEFINED INPUT_REPEAT)
+    string(REPEAT "${INPUT_REPEAT}" ${REPEAT} text)
+    file(WRITE ${INPUT} "${text}")
+elseif(NOT DEFINED INPUT)
     set(INPUT /dev/null)
 endif()
 if(DEFINED OUTPUT_FILE)
