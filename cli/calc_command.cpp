@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "cli/argument_text.h"
@@ -171,28 +172,40 @@ uint32_t ParseRate(const std::string& option, const std::string& text) {
     return static_cast<uint32_t>(ParseValue(option, text, 1, UINT32_MAX, kRateValues));
 }
 
-// The rates on standard input: white-space separated, each read as a RATE argument is.
-void ReadRates(std::istream& in, std::vector<uint32_t>& rates) {
-    std::string line;
-    for (uint64_t number = 1; std::getline(in, line); ++number) {
-        size_t at = 0;
-        for (;;) {
-            at = line.find_first_not_of(" \t\r\v\f", at);
-            if (at == std::string::npos) {
-                break;
-            }
-            const size_t end = std::min(line.find_first_of(" \t\r\v\f", at), line.size());
-            const std::string token = line.substr(at, end - at);
-            const std::optional<int64_t> rate = ParseStrictDecimal(token, 1, UINT32_MAX);
-            if (!rate) {
-                throw UsageError{"RATE: " + QuoteArgument(token) + " on line " +
-                                 std::to_string(number) + " of standard input is not " +
-                                 kRateValues};
-            }
-            rates.push_back(static_cast<uint32_t>(*rate));
-            at = end;
+// The rates of one line of standard input, the number-th.
+void ReadLineRates(const std::string& line, uint64_t number, std::vector<uint32_t>& rates) {
+    size_t at = 0;
+    for (;;) {
+        at = line.find_first_not_of(" \t\r\v\f", at);
+        if (at == std::string::npos) {
+            return;
         }
+        const size_t end = std::min(line.find_first_of(" \t\r\v\f", at), line.size());
+        const std::string token = line.substr(at, end - at);
+        const std::optional<int64_t> rate = ParseStrictDecimal(token, 1, UINT32_MAX);
+        if (!rate) {
+            throw UsageError{"RATE: " + QuoteArgument(token) + " on line " +
+                             std::to_string(number) + " of standard input is not " + kRateValues};
+        }
+        rates.push_back(static_cast<uint32_t>(*rate));
+        at = end;
     }
+}
+
+// The rates on standard input: white-space separated, each read as a RATE argument is. A read
+// that fails is an error, not the end of the input (the stream's buffer throws the reason).
+void ReadRates(std::istream& in, std::vector<uint32_t>& rates) {
+    const std::ios::iostate exceptions = in.exceptions();
+    std::string line;
+    try {
+        in.exceptions(std::ios::badbit);
+        for (uint64_t number = 1; std::getline(in, line); ++number) {
+            ReadLineRates(line, number, rates);
+        }
+    } catch (const std::system_error& error) {
+        throw UsageError{"standard input: read error: " + error.code().message()};
+    }
+    in.exceptions(exceptions);
 }
 
 // The RATE arguments, and standard input for - or for no RATE when it is not a terminal.
