@@ -36,6 +36,14 @@ CSettingsPage::CSettingsPage(QWidget* parent) : CWorkbenchPage(UiText(kTitle), p
     m_view = NewPageTable(m_model, UiText(kTableName));
     layout->addWidget(m_view);
     connect(m_rankBy, &QComboBox::currentIndexChanged, this, &CSettingsPage::Compute);
+    m_job =
+        new CBackgroundJob<SettingsTable>(nullptr, nullptr, this, [this](SettingsTable&& table) {
+            m_model->Show(std::move(table));
+            if (m_model->WindowRow() >= 0) {
+                m_view->selectRow(m_model->WindowRow());
+            }
+            SetStatus(UiText(kShown).arg(m_model->rowCount()).arg(m_shownRate));
+        });
 }
 
 void CSettingsPage::Show(const WorkbenchInputs& inputs) {
@@ -44,9 +52,9 @@ void CSettingsPage::Show(const WorkbenchInputs& inputs) {
 }
 
 void CSettingsPage::Compute() {
-    m_model->Compute(m_inputs, m_rankBy->currentIndex() == 1);
-    if (m_model->WindowRow() >= 0) {
-        m_view->selectRow(m_model->WindowRow());
-    }
-    SetStatus(UiText(kShown).arg(m_model->rowCount()).arg(m_inputs.desiredRate));
+    const WorkbenchInputs inputs = m_inputs;
+    const bool byMargin = m_rankBy->currentIndex() == 1;
+    m_shownRate = inputs.desiredRate;
+    m_job->Start(
+        [inputs, byMargin](const JobProgress&) { return CSettingsModel::Build(inputs, byMargin); });
 }

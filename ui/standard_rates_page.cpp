@@ -61,10 +61,13 @@ CStandardRatesPage::CStandardRatesPage(QWidget* parent) : CWorkbenchPage(UiText(
             ExportCsv(name);
         }
     });
+    m_job = new CBackgroundJob<StandardRatesTable>(
+        nullptr, nullptr, this,
+        [this](StandardRatesTable&& table) { m_model->Show(std::move(table)); });
 }
 
 void CStandardRatesPage::Show(const WorkbenchInputs& inputs) {
-    m_model->Compute(inputs);
+    m_job->Start([inputs](const JobProgress&) { return CStandardRatesModel::Build(inputs); });
 }
 
 void CStandardRatesPage::CopyRows() {

@@ -3,6 +3,7 @@
 // the chip's best, sortable; rows copied as shown or exported as CSV.
 #pragma once
 
+#include "ui/background_job.h"
 #include "ui/workbench_page.h"
 
 class QSortFilterProxyModel;
@@ -17,6 +18,8 @@ public:
     void Show(const WorkbenchInputs& inputs) override;
     CStandardRatesModel* Model() const { return m_model; }
     QTableView* View() const { return m_view; }
+    bool IsComputing() const { return m_job->IsRunning(); }
+    void WaitForResult() { m_job->WaitForResult(); }
 
     // The selected rows (all when none is selected) as tab-separated text, in the order shown.
     void CopyRows();
@@ -26,4 +29,5 @@ private:
     CStandardRatesModel* m_model = nullptr;
     QSortFilterProxyModel* m_sorted = nullptr;
     QTableView* m_view = nullptr;
+    CBackgroundJob<StandardRatesTable>* m_job = nullptr;
 };

@@ -50,6 +50,12 @@ QVariant CWorkbenchTableModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole:
         case Qt::AccessibleTextRole:
+            // A tolerance is never negative: shown without a sign.
+            if (m_report.columns[m_shown[static_cast<size_t>(index.column())]].key ==
+                    "tolerancePercent" &&
+                cell.kind == CellKind::Percent) {
+                return DisplayText(cell).remove(QLatin1Char('+'));
+            }
             return DisplayText(cell);
         case Qt::UserRole:  // the sort role
             return cell.kind == CellKind::None   ? QVariant()
@@ -83,7 +89,54 @@ QVariant CWorkbenchTableModel::headerData(int section, Qt::Orientation orientati
         section >= columnCount()) {
         return {};
     }
-    return QString::fromStdString(m_report.columns[m_shown[static_cast<size_t>(section)]].header);
+    return Header(m_shown[static_cast<size_t>(section)]);
+}
+
+QString CWorkbenchTableModel::Header(size_t column) const {
+    // The workbench's own headers, by the report's keys: written out, the registers marked as
+    // hex on every page. A key not listed keeps the report's header.
+    static const std::pair<const char*, const char*> kHeaders[] = {
+        {"rate", "Rate"},
+        {"accepted", "Calculator finds"},
+        {"rank", "Rank"},
+        {"divisor", "Divisor (hex)"},
+        {"divisorDecimal", "Divisor"},
+        {"timesClock", "Times clock (hex)"},
+        {"timesClockDecimal", "Times clock"},
+        {"prescaler", "Prescaler (hex)"},
+        {"prescalerDecimal", "Prescaler"},
+        {"prescalerFactor", "Divides by"},
+        {"produced", "Produced"},
+        {"deviationPercent", "Deviation"},
+        {"tolerancePercent", "Tolerance"},
+        {"marginPercent", "Margin"},
+        {"verdict", "Verdict"},
+        {"calculator", "Calculator's choice"},
+        {"bestDivisor", "Best divisor (hex)"},
+        {"bestTimesClock", "Best times clock (hex)"},
+        {"bestPrescaler", "Best prescaler (hex)"},
+        {"bestProduced", "Best produced"},
+        {"bestDeviationPercent", "Best deviation"},
+        {"bestMarginPercent", "Best margin"},
+        {"bestVerdict", "Best verdict"},
+        {"crystalHz", "Crystal (Hz)"},
+        {"clock", "Clock (Hz)"},
+        {"passes", "Passes"},
+        {"rates", "Of"},
+        {"exactRates", "Exact"},
+        {"worstRate", "Worst rate"},
+        {"worstMarginPercent", "Worst margin"},
+        {"worstVerdict", "Verdict"},
+        {"windowPasses", "Calculator passes"},
+        {"windowWorstMarginPercent", "Calculator's worst margin"},
+    };
+    const ReportColumn& shown = m_report.columns[column];
+    for (const auto& [key, header] : kHeaders) {
+        if (shown.key == key) {
+            return QString::fromUtf8(header);
+        }
+    }
+    return QString::fromStdString(shown.header);
 }
 
 QString CWorkbenchTableModel::ToText(const QModelIndexList& rows, QChar separator) const {
@@ -132,14 +185,21 @@ void CWorkbenchTableModel::SetReport(Report report) {
     endResetModel();
 }
 
-void CStandardRatesModel::Compute(const WorkbenchInputs& inputs,
-                                  const std::vector<uint32_t>& extraRates) {
-    m_rates = StandardRateRows(inputs.crystalHz, inputs.clockScale, inputs.maxBaud, extraRates,
-                               inputs.link);
-    SetReport(StandardRateReport(inputs.Clock(), m_rates));
+StandardRatesTable CStandardRatesModel::Build(const WorkbenchInputs& inputs,
+                                              const std::vector<uint32_t>& extraRates) {
+    StandardRatesTable table;
+    table.rates = StandardRateRows(inputs.crystalHz, inputs.clockScale, inputs.maxBaud, extraRates,
+                                   inputs.link);
+    table.report = StandardRateReport(inputs.Clock(), table.rates);
+    return table;
 }
 
-void CSettingsModel::Compute(const WorkbenchInputs& inputs, bool byMargin) {
+void CStandardRatesModel::Show(StandardRatesTable table) {
+    m_rates = std::move(table.rates);
+    SetReport(std::move(table.report));
+}
+
+SettingsTable CSettingsModel::Build(const WorkbenchInputs& inputs, bool byMargin) {
     const uint32_t clock = inputs.Clock();
     const TimesClockBudget budget = BudgetPerTimesClock(inputs.link);
     const std::vector<UartSettings> ranked =
@@ -148,11 +208,17 @@ void CSettingsModel::Compute(const WorkbenchInputs& inputs, bool byMargin) {
         inputs.crystalHz, inputs.clockScale, inputs.maxBaud, inputs.desiredRate, inputs.link);
     const auto chosen =
         window ? std::find(ranked.begin(), ranked.end(), window->settings) : ranked.end();
-    m_windowRow = chosen != ranked.end() ? static_cast<int>(chosen - ranked.begin()) : -1;
-    Report report = SettingsReport();
-    AddSettingsRows(report, clock, inputs.desiredRate, ranked, inputs.link,
+    SettingsTable table;
+    table.windowRow = chosen != ranked.end() ? static_cast<int>(chosen - ranked.begin()) : -1;
+    table.report = SettingsReport();
+    AddSettingsRows(table.report, clock, inputs.desiredRate, ranked, inputs.link,
                     window ? std::optional(window->settings) : std::nullopt);
-    SetReport(std::move(report));
+    return table;
+}
+
+void CSettingsModel::Show(SettingsTable table) {
+    m_windowRow = table.windowRow;
+    SetReport(std::move(table.report));
 }
 
 void CCrystalModel::SetScores(const std::vector<CrystalScore>& scores, size_t rateCount) {

@@ -39,6 +39,8 @@ public:
     // header, or, with a comma, as the report's CSV (what veltrane-calc --csv writes).
     QString ToText(const QModelIndexList& rows, QChar separator) const;
     const Report& Table() const { return m_report; }
+    // The column's header as the workbench shows it: written out, registers marked "(hex)".
+    QString Header(size_t column) const;
 
 protected:
     void SetReport(Report report);
@@ -49,10 +51,21 @@ private:
 };
 
 // The standard rates (and extra rates) with the window's answer and the chip's best.
+// Built apart from showing it, so that a worker can build it.
+struct StandardRatesTable {
+    std::vector<StandardRateRow> rates;
+    Report report;
+};
+
 class CStandardRatesModel final : public CWorkbenchTableModel {
 public:
     using CWorkbenchTableModel::CWorkbenchTableModel;
-    void Compute(const WorkbenchInputs& inputs, const std::vector<uint32_t>& extraRates = {});
+    static StandardRatesTable Build(const WorkbenchInputs& inputs,
+                                    const std::vector<uint32_t>& extraRates = {});
+    void Show(StandardRatesTable table);
+    void Compute(const WorkbenchInputs& inputs, const std::vector<uint32_t>& extraRates = {}) {
+        Show(Build(inputs, extraRates));
+    }
     const std::vector<StandardRateRow>& Rows() const { return m_rates; }
 
 private:
@@ -61,12 +74,19 @@ private:
 
 // The settings the registers allow for the desired rate, ranked by deviation or by margin,
 // with the window's own choice marked; the first kShown of them.
+struct SettingsTable {
+    Report report;
+    int windowRow = -1;
+};
+
 class CSettingsModel final : public CWorkbenchTableModel {
 public:
     static constexpr size_t kShown = 200;
 
     using CWorkbenchTableModel::CWorkbenchTableModel;
-    void Compute(const WorkbenchInputs& inputs, bool byMargin);
+    static SettingsTable Build(const WorkbenchInputs& inputs, bool byMargin);
+    void Show(SettingsTable table);
+    void Compute(const WorkbenchInputs& inputs, bool byMargin) { Show(Build(inputs, byMargin)); }
     // The row of the window's choice, or -1 when it refuses the rate or shows no row of it.
     int WindowRow() const { return m_windowRow; }
 

@@ -351,6 +351,11 @@ bool CWorkbenchWnd::IsCrystalSearchRunning() const {
     return m_crystalPage->IsRunning();
 }
 
+void CWorkbenchWnd::WaitForTables() {
+    m_standardPage->WaitForResult();
+    m_settingsPage->WaitForResult();
+}
+
 void CWorkbenchWnd::CopyStandardRates() {
     m_standardPage->CopyRows();
 }

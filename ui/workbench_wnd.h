@@ -55,6 +55,8 @@ public:
     bool SaveImage(const QString& fileName);  // PNG, or SVG by the name's suffix
     void FindCrystals();
     void CancelCrystalSearch();
+    // Waits for the tables of the last configuration (for tests and the screenshots).
+    void WaitForTables();
     // "<page>: <message>", the page's own latest message.
     QString StatusText() const;
 

@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
     CWorkbenchWnd workbench;  // 72 MHz, the 18 MBaud bound, 115200
     workbench.show();
     workbench.resize(1100, 700);  // after showing: the window keeps to the offscreen screen
+    workbench.WaitForTables();
     workbench.FindCrystals();
     QThreadPool::globalInstance()->waitForDone();
     QApplication::processEvents();

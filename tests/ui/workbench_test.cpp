@@ -133,12 +133,13 @@ private slots:
     void copyAndExport() {
         CWorkbenchWnd workbench;
         workbench.Follow(72000000, 1, 18000000, 115200);
+        workbench.WaitForTables();
         QGuiApplication::clipboard()->clear();
         workbench.CopyStandardRates();
         const QStringList lines =
             QGuiApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), workbench.StandardRates()->rowCount() + 1);
-        QVERIFY(lines[0].startsWith(QStringLiteral("rate\twindow\tdiv\t")));
+        QVERIFY(lines[0].startsWith(QStringLiteral("Rate\tCalculator finds\tDivisor (hex)\t")));
         QVERIFY(lines[1].startsWith(QStringLiteral("50\tyes\t1680\t10\t7d\t50\t")));
 
         QTemporaryDir dir;
@@ -159,6 +160,7 @@ private slots:
     void exportEqualsTheCommandLine() {
         CWorkbenchWnd workbench;
         workbench.Follow(1843200, 1, 115200, 9600);
+        workbench.WaitForTables();
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("table.csv"));
         QVERIFY(workbench.ExportCsv(file));

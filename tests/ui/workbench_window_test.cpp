@@ -210,8 +210,42 @@ private slots:
         QVERIFY(workbench.PlotPage()->PointText(QPoint(1, 1)).isEmpty());
     }
 
+    // Registers are marked as hex on every page, the calculator's columns say whose they are,
+    // and a tolerance has no sign.
+    void tablesSayWhatTheyHold() {
+        CStandardRatesModel rates;
+        CSettingsModel settings;
+        CCrystalModel crystals;
+        WorkbenchInputs inputs;
+        rates.Compute(inputs);
+        settings.Compute(inputs, false);
+        crystals.SetScores(
+            RankCrystals({1843200}, 1, 18000000, {9600}, {}, [](size_t, size_t) { return true; }),
+            1);
+        for (const CWorkbenchTableModel* model :
+             {static_cast<const CWorkbenchTableModel*>(&rates),
+              static_cast<const CWorkbenchTableModel*>(&settings),
+              static_cast<const CWorkbenchTableModel*>(&crystals)}) {
+            for (int column = 0; column < model->columnCount(); ++column) {
+                const QString header =
+                    model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+                QVERIFY2(!header.contains(QStringLiteral("window"), Qt::CaseInsensitive),
+                         qPrintable(header));
+                const QString cell = model->index(0, column).data().toString();
+                if (cell.contains(
+                        QRegularExpression(QStringLiteral("^[0-9a-f]*[a-f][0-9a-f]*$")))) {
+                    QVERIFY2(header.endsWith(QStringLiteral("(hex)")), qPrintable(header));
+                }
+                if (header == QStringLiteral("Tolerance")) {
+                    QVERIFY2(cell.front().isDigit(), qPrintable(cell));
+                }
+            }
+        }
+    }
+
     void copyRowsInTheOrderShown() {
         CWorkbenchWnd workbench;
+        workbench.WaitForTables();
         QTableView* view = workbench.StandardRatesPage()->View();
         view->sortByColumn(0, Qt::DescendingOrder);
         view->selectionModel()->select(
