@@ -2,11 +2,14 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QStringList>
+#include <QThread>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "app/veltrane_app.h"
+#include "service/rate_service.h"
 
 namespace {
 
@@ -85,6 +88,11 @@ int main(int argc, char** argv) {
             stderr);
         return 1;
     }
+    // The start-up survey needs no Qt: its counts go on beside the application object and the
+    // window's build, on the CPUs the process may run on (Qt follows the affinity), and the
+    // report waits for them.
+    g_surveyThreads = static_cast<uint32_t>(std::max(1, QThread::idealThreadCount()));
+    StartSurveyAhead();
     CVeltraneApp app(argc, argv);
     RefuseArguments(app);
     return app.InitInstance() ? CVeltraneApp::exec() : 0;

@@ -1,18 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/veltrane_app.h"
 
-#include <QThread>
-#include <algorithm>
-
-#include "service/rate_service.h"
-
 #include "ui/veltrane_dlg.h"
 
 CVeltraneApp::CVeltraneApp(int& argc, char** argv) : QApplication(argc, argv) {
     // Lets a desktop shell match the window to its launcher (the X11 class, the Wayland app id).
     setDesktopFileName(QStringLiteral("com.veltrane.Veltrane"));
-    // The start-up survey's threads: the CPUs the process may run on (Qt follows the affinity).
-    g_surveyThreads = static_cast<uint32_t>(std::max(1, QThread::idealThreadCount()));
 }
 
 bool CVeltraneApp::InitInstance() {

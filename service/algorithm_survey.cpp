@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdio>
 #include <functional>
+#include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -61,16 +63,18 @@ struct alignas(64) SurveyCounts {
     }
 };
 
-// Adds the rates first to end - 1 to counts: what TryBaudRate says of each, a stretch of rates
-// with one answer at a time where the model can tell one.
-void SurveyRates(uint32_t first, uint32_t end, uint8_t useNewAlgorithm, SurveyCounts& counts) {
-    // Both algorithms at one clock; the model's and the module's are the same in every survey.
-    const uint32_t clock = GetModuleClock();
-    const bool stretchesApply = g_uart->GetEffectiveClock() == clock;
+// Adds the rates first to end - 1 to counts: what TryBaudRate says of each with the module
+// clock and the model at clock, a stretch of rates with one answer at a time where the model can
+// tell one.
+void SurveyRates(uint32_t clock, uint32_t first, uint32_t end, uint8_t useNewAlgorithm,
+                 SurveyCounts& counts) {
     const SearchKind search = useNewAlgorithm != 0 ? SearchKind::Current : SearchKind::Legacy;
+    CUart950 uart;  // the model at the clock, for the rates outside the stretches
+    uart.m_crystalHz = clock;
+    uart.m_clockScale = 1;
     for (uint32_t rate = first; rate < end;) {
         const std::optional<SearchAnswer> stretch =
-            stretchesApply ? FindKnownAnswer(search, clock, rate, AnswerUse::Always) : std::nullopt;
+            FindKnownAnswer(search, clock, rate, AnswerUse::Always);
         if (stretch) {
             const uint32_t last = std::min(stretch->last, end - 1);
             counts.Add(last - rate + 1, stretch->accepted, stretch->timesClock);
@@ -80,10 +84,45 @@ void SurveyRates(uint32_t first, uint32_t end, uint8_t useNewAlgorithm, SurveyCo
         uint16_t divisor = 0;
         uint8_t timesClock = 0;
         uint8_t prescaler = 0;
-        const uint8_t accepted = TryBaudRate(rate, divisor, timesClock, prescaler, useNewAlgorithm);
-        counts.Add(1, accepted == 1, timesClock);
+        const bool accepted =
+            useNewAlgorithm != 0
+                ? uart.FindBestSettings(rate, divisor, timesClock, prescaler)
+                : LegacyFindSettingsAt(clock, rate, divisor, timesClock, prescaler) == 1;
+        counts.Add(1, accepted, timesClock);
         ++rate;
     }
+}
+
+// The counts of both survey runs, started ahead on a thread of their own (StartSurveyAhead):
+// the runs' counts, each waiting to be taken by its run. The thread is joined before a count is
+// read, and at the latest when the program ends.
+struct SurveyAhead {
+    std::thread thread;
+    std::array<AlgorithmStats, 2> counts{};  // legacy, current
+    std::array<bool, 2> waiting{};
+
+    SurveyAhead() = default;
+    SurveyAhead(const SurveyAhead&) = delete;
+    SurveyAhead& operator=(const SurveyAhead&) = delete;
+    ~SurveyAhead() {
+        if (thread.joinable()) {
+            thread.join();
+        }
+    }
+};
+SurveyAhead g_ahead;
+
+// The count started ahead for this algorithm, once; nothing when none waits.
+std::optional<AlgorithmStats> TakeCountedAhead(uint8_t useNewAlgorithm) {
+    const size_t run = useNewAlgorithm != 0 ? 1 : 0;
+    if (!g_ahead.waiting[run]) {
+        return std::nullopt;
+    }
+    if (g_ahead.thread.joinable()) {
+        g_ahead.thread.join();
+    }
+    g_ahead.waiting[run] = false;
+    return g_ahead.counts[run];
 }
 
 }  // namespace
@@ -91,11 +130,15 @@ void SurveyRates(uint32_t first, uint32_t end, uint8_t useNewAlgorithm, SurveyCo
 uint32_t g_surveyThreads = 1;
 
 AlgorithmStats CountAcceptedRates(uint32_t end, uint8_t useNewAlgorithm) {
-    // The statistics are sums, so the threads take turns at blocks of rates; the searches only
-    // read the model and the module variables.
+    return CountAcceptedRatesAt(GetModuleClock(), end, useNewAlgorithm);
+}
+
+AlgorithmStats CountAcceptedRatesAt(uint32_t clock, uint32_t end, uint8_t useNewAlgorithm) {
+    // The statistics are sums, so the threads take turns at blocks of rates; each thread searches
+    // on a model of its own.
     const uint32_t workers = end < kRatesWorthAThread ? 1 : std::clamp(g_surveyThreads, 1u, 64u);
     std::atomic<uint32_t> nextBlock{0};
-    const auto work = [end, useNewAlgorithm, &nextBlock](SurveyCounts& result) {
+    const auto work = [clock, end, useNewAlgorithm, &nextBlock](SurveyCounts& result) {
         SurveyCounts counts;
         for (;;) {
             const uint32_t block = nextBlock.fetch_add(1);
@@ -104,8 +147,8 @@ AlgorithmStats CountAcceptedRates(uint32_t end, uint8_t useNewAlgorithm) {
                 break;
             }
             const uint64_t last = std::min<uint64_t>(BlockStart(block + 1), end);
-            SurveyRates(static_cast<uint32_t>(first), static_cast<uint32_t>(last), useNewAlgorithm,
-                        counts);
+            SurveyRates(clock, static_cast<uint32_t>(first), static_cast<uint32_t>(last),
+                        useNewAlgorithm, counts);
         }
         result = counts;
     };
@@ -141,9 +184,10 @@ void SurveyAlgorithm(uint32_t& possibleRates, uint32_t& averageTcr, uint32_t& at
     g_crystalHz = kSurveyCrystalHz;
     ConfigureClock(kSurveyClockScale, kSurveyCrystalHz);
 
-    // The rates below a quarter of the crystal, each tried once.
+    // The rates below a quarter of the crystal, each tried once: counted now, or already.
     AlgorithmStats stats{possibleRates, averageTcr, attemptedRates, tcrCounts};
-    stats += CountAcceptedRates(g_crystalHz >> 2, useNewAlgorithm);
+    const std::optional<AlgorithmStats> ahead = TakeCountedAhead(useNewAlgorithm);
+    stats += ahead ? *ahead : CountAcceptedRates(g_crystalHz >> 2, useNewAlgorithm);
     possibleRates = stats.possibleRates;
     averageTcr = stats.averageTcr;
     attemptedRates = stats.attemptedRates;
@@ -152,6 +196,22 @@ void SurveyAlgorithm(uint32_t& possibleRates, uint32_t& averageTcr, uint32_t& at
     if (possibleRates != 0) {
         averageTcr /= possibleRates;
     }
+}
+
+void StartSurveyAhead() {
+    if (g_ahead.thread.joinable() || g_ahead.waiting[0] || g_ahead.waiting[1]) {
+        return;  // started already; counts not taken yet
+    }
+    try {
+        g_ahead.thread = std::thread([] {
+            const uint32_t clock = ScaleClock(kSurveyCrystalHz, kSurveyClockScale);
+            g_ahead.counts[0] = CountAcceptedRatesAt(clock, kSurveyCrystalHz >> 2, 0);
+            g_ahead.counts[1] = CountAcceptedRatesAt(clock, kSurveyCrystalHz >> 2, 1);
+        });
+    } catch (const std::system_error&) {
+        return;  // no thread to be had: the runs count for themselves
+    }
+    g_ahead.waiting = {true, true};
 }
 
 std::string FormatSurveyReport(const AlgorithmStats& legacy, const AlgorithmStats& current) {

@@ -3,10 +3,14 @@
 
 uint8_t LegacyFindSettings(uint32_t rate, uint16_t& divisor, uint8_t& timesClock,
                            uint8_t& prescaler) {
+    return LegacyFindSettingsAt(GetModuleClock(), rate, divisor, timesClock, prescaler);
+}
+
+uint8_t LegacyFindSettingsAt(uint32_t clock, uint32_t rate, uint16_t& divisor, uint8_t& timesClock,
+                             uint8_t& prescaler) {
     if (rate == 0) {
         return 0;
     }
-    const uint32_t clock = GetModuleClock();
     // The fast path: rates asked in turn take the answer of the stretch that holds them.
     if (const std::optional<SearchAnswer> known =
             FindKnownAnswer(SearchKind::Legacy, clock, rate, AnswerUse::WhileScanning)) {
@@ -34,15 +38,19 @@ uint8_t LegacyFindSettings(uint32_t rate, uint16_t& divisor, uint8_t& timesClock
     } else {
         divisor = LegacySplitDivisor(combined, prescaler);
     }
-    return LegacyCheckDeviation(rate, divisor, t, prescaler) ? 1 : 0;
+    return LegacyCheckDeviationAt(clock, rate, divisor, t, prescaler) ? 1 : 0;
 }
 
 bool LegacyCheckDeviation(uint32_t rate, uint16_t divisor, uint8_t timesClock, uint8_t prescaler) {
+    return LegacyCheckDeviationAt(GetModuleClock(), rate, divisor, timesClock, prescaler);
+}
+
+bool LegacyCheckDeviationAt(uint32_t clock, uint32_t rate, uint16_t divisor, uint8_t timesClock,
+                            uint8_t prescaler) {
     if (divisor == 0 || timesClock == 0 || prescaler == 0) {
         return false;
     }
-    const uint32_t produced =
-        (GetModuleClock() * 8u) / (uint32_t{timesClock} * divisor * prescaler);
+    const uint32_t produced = (clock * 8u) / (uint32_t{timesClock} * divisor * prescaler);
     return IsInOnePercentWindow(produced, rate);
 }
 

@@ -102,6 +102,11 @@ uint8_t LegacyFindSettings(uint32_t rate, uint16_t& divisor, uint8_t& timesClock
                            uint8_t& prescaler);
 bool LegacyCheckDeviation(uint32_t rate, uint16_t divisor, uint8_t timesClock, uint8_t prescaler);
 uint16_t LegacySplitDivisor(uint32_t value, uint8_t& prescaler);
+// The same at a clock given instead of the module clock: they read no module variable.
+uint8_t LegacyFindSettingsAt(uint32_t clock, uint32_t rate, uint16_t& divisor, uint8_t& timesClock,
+                             uint8_t& prescaler);
+bool LegacyCheckDeviationAt(uint32_t clock, uint32_t rate, uint16_t divisor, uint8_t timesClock,
+                            uint8_t prescaler);
 
 // Statistics of one survey run.
 struct AlgorithmStats {
@@ -120,13 +125,22 @@ extern uint32_t g_surveyThreads;
 
 // Every rate from 0 to end - 1 tried once with the configured clock, over up to
 // g_surveyThreads threads; averageTcr holds the sum of the chosen times clocks, not yet the
-// average.
+// average. The module clock counts, with the model configured to it (as ConfigureClock leaves
+// it).
 AlgorithmStats CountAcceptedRates(uint32_t end, uint8_t useNewAlgorithm);
+// The same at a clock given, as TryBaudRate answers with the module clock and the model both at
+// it; reads no module variable but g_surveyThreads, so it may run beside the window's work.
+AlgorithmStats CountAcceptedRatesAt(uint32_t clock, uint32_t end, uint8_t useNewAlgorithm);
 
 // One survey run at 18 MHz over the rates below a quarter of the clock; adds to the counters and
 // turns the times-clock sum in averageTcr into the average at the end.
 void SurveyAlgorithm(uint32_t& possibleRates, uint32_t& averageTcr, uint32_t& attemptedRates,
                      std::array<uint32_t, 16>& tcrCounts, uint8_t useNewAlgorithm);
+// Starts the counts of both survey runs on a thread of their own, so that they go on while the
+// window is built; the next SurveyAlgorithm of each algorithm waits for its count and takes it
+// instead of counting again. Nothing changes in what the runs report or leave behind. Call it
+// once, from the thread that runs the survey, after setting g_surveyThreads.
+void StartSurveyAhead();
 // The report of a legacy and a current run, as the start-up report box shows it.
 std::string FormatSurveyReport(const AlgorithmStats& legacy, const AlgorithmStats& current);
 // The survey sequence: both runs of survey, legacy first, into zeroed statistics, and their

@@ -71,6 +71,24 @@ TEST_F(ServiceTest, ReportAndSumsAtEighteenMegahertz) {
     EXPECT_EQ(g_maxBaud, 18000000u);
 }
 
+// Counted ahead on threads of their own while this thread calculates at another clock, as the
+// window does while it is built, the runs report and leave behind what they do counted in
+// place; the counts are taken once, and a later survey counts again.
+TEST_F(ServiceTest, CountedAheadReportsTheSame) {
+    g_surveyThreads = 2;
+    StartSurveyAhead();
+    Configure(72000000, 1, 18000000);
+    RateQueryResult result;
+    QueryBaudRate(18000000, result);
+    EXPECT_EQ(result.exactRate, 18000000u);
+    EXPECT_EQ(RunSurveyReport(), kExpectedReport);
+    EXPECT_EQ(g_crystalHz, 18000000u);
+    EXPECT_EQ(g_clockScale, 1);
+    EXPECT_EQ(g_uart->GetEffectiveClock(), 18000000u);
+    EXPECT_EQ(RunSurveyReport(), kExpectedReport);
+    g_surveyThreads = 1;
+}
+
 TEST_F(ServiceTest, LegacyAcceptsNothingTheCurrentSearchRefuses) {
     Configure(18000000, 1, 0);
     for (uint32_t rate = 0; rate < 4500000; rate += 3) {
