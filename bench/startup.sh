@@ -15,7 +15,12 @@ if [ -z "${DISPLAY:-}" ]; then
     xvfb=$!
     trap 'kill $xvfb' EXIT
     export DISPLAY=:97
-    sleep 1
+    # Up when its socket is there; a loaded machine may take longer than a second.
+    for _ in $(seq 100); do
+        [ -S /tmp/.X11-unix/X97 ] && break
+        sleep 0.1
+    done
+    sleep 0.2
 fi
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }

@@ -17,7 +17,7 @@
 #include "ui/app_icon.h"
 #include "ui/calculate.h"
 #include "ui/dialog_builder.h"
-#include "ui/workbench_wnd.h"
+#include "ui/workbench_loader.h"
 
 CVeltraneDlg::CVeltraneDlg(QWidget* parent) : QDialog(parent), m_hIcon(LoadAppIcon()) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -150,17 +150,32 @@ void CVeltraneDlg::OnSysCommand(uint32_t id, int32_t /*lParam*/) {
 
 void CVeltraneDlg::OnWorkbench() {
     if (m_workbench == nullptr) {
-        m_workbench =
-            new CWorkbenchWnd(m_lastDesired != 0 ? LastCalculated() : WorkbenchInputs{}, this);
-        // The calculator's results then belong to the crystal it shows.
-        connect(m_workbench, &CWorkbenchWnd::crystalApplied, this, [this](uint32_t crystalHz) {
-            SetDlgItemText(*this, IDC_CRYSTAL_FREQ, QString::number(crystalHz));
-            OnCalculate();
-        });
+        if (!m_openWorkbench) {
+            m_openWorkbench =
+                ModuleWorkbenchOpener(WorkbenchModulePath(QCoreApplication::applicationDirPath()));
+        }
+        QString error;
+        m_workbench = m_openWorkbench(
+            m_lastDesired != 0 ? LastCalculated() : WorkbenchInputs{}, this,
+            [this](uint32_t crystalHz) {
+                // The calculator's results then belong to the crystal it shows.
+                SetDlgItemText(*this, IDC_CRYSTAL_FREQ, QString::number(crystalHz));
+                OnCalculate();
+            },
+            error);
+        if (m_workbench == nullptr) {
+            AfxMessageBox(this, QStringLiteral("The workbench could not be opened.\n\n") + error);
+            return;
+        }
     }
-    m_workbench->show();
-    m_workbench->raise();
-    m_workbench->activateWindow();
+    QWidget* window = m_workbench->Window();
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+QWidget* CVeltraneDlg::Workbench() const {
+    return m_workbench != nullptr ? m_workbench->Window() : nullptr;
 }
 
 // The workbench follows the calculator: the configuration and rate of the last Calculate.

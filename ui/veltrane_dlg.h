@@ -6,11 +6,12 @@
 #include <QIcon>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "ui/workbench_link.h"
+
 class QMenu;
-class CWorkbenchWnd;
-struct WorkbenchInputs;
 
 class CVeltraneDlg : public QDialog {
     Q_OBJECT
@@ -36,9 +37,14 @@ public:
     // Puts the last Calculate's desired rate and results on the clipboard, as veltrane-calc
     // prints them.
     void OnCopyResults();
-    // Opens the workbench window beside the calculator, or raises it when it is open.
+    // Opens the workbench window beside the calculator, or raises it when it is open; says so
+    // in a message box when it cannot be opened.
     void OnWorkbench();
-    CWorkbenchWnd* Workbench() const { return m_workbench; }
+    // The open workbench window, or null.
+    QWidget* Workbench() const;
+    // How the workbench opens: by default through its module, from the program's library
+    // folder, loaded then.
+    void SetWorkbenchOpener(WorkbenchOpener opener) { m_openWorkbench = std::move(opener); }
 
     // The stand-in for the window manager's system menu: "&Close", "Copy &Results",
     // "&Workbench...", a separator, the About entry.
@@ -67,5 +73,6 @@ private:
     int32_t m_lastClockScale = 0;
     uint32_t m_lastMaxBaud = 0;
     uint32_t m_lastDesired = 0;
-    CWorkbenchWnd* m_workbench = nullptr;
+    WorkbenchOpener m_openWorkbench;
+    std::unique_ptr<CWorkbenchLink> m_workbench;
 };

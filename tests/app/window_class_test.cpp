@@ -54,6 +54,7 @@ private slots:
         const QString wanted = DesktopEntryKey(QStringLiteral("StartupWMClass"));
         QVERIFY(!wanted.isEmpty());
         CVeltraneDlg dlg;
+        dlg.SetWorkbenchOpener(OpenLinkedWorkbench);
         {
             MessageBoxCatcher catcher;
             dlg.OnInitDialog();

@@ -3,7 +3,8 @@
 # exactly the expected files, that its binaries carry no RUNPATH and, given HARDENING_CHECK,
 # are hardened, and that lintian reports no error or warning.
 #   cmake -DDPKG_DEB=... -DLINTIAN=... -DHARDENING_CHECK=... -DCPACK=... -DBUILD=dir -DWORK=dir
-#         -DEXPECTED=file -P debian_package.cmake
+#         -DEXPECTED=file -DWORKBENCH_MODULE=path -P debian_package.cmake
+# (the module's path from the programs' folder, as the calculator looks for it)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 execute_process(COMMAND ${CPACK} -G DEB --config ${BUILD}/CPackConfig.cmake -B ${WORK}
@@ -25,6 +26,10 @@ if(NOT files STREQUAL expected)
 endif()
 
 execute_process(COMMAND ${DPKG_DEB} -x ${package} ${WORK}/root COMMAND_ERROR_IS_FATAL ANY)
+# The calculator finds the workbench module from its own folder.
+if(NOT EXISTS ${WORK}/root/usr/bin/${WORKBENCH_MODULE})
+    message(FATAL_ERROR "no workbench module at usr/bin/${WORKBENCH_MODULE}")
+endif()
 foreach(program veltrane veltrane-calc)
     file(READ ${WORK}/root/usr/bin/${program} binary HEX LIMIT 0)  # present
     execute_process(COMMAND readelf -d ${WORK}/root/usr/bin/${program} OUTPUT_VARIABLE dynamic)

@@ -193,6 +193,7 @@ private slots:
 
     void opensFromTheMenuAndFollowsCalculate() {
         CVeltraneDlg dlg;
+        dlg.SetWorkbenchOpener(OpenLinkedWorkbench);
         {
             MessageBoxCatcher catcher;
             dlg.OnInitDialog();
@@ -205,7 +206,7 @@ private slots:
         }
         QVERIFY(entry != nullptr);
         entry->trigger();
-        CWorkbenchWnd* workbench = dlg.Workbench();
+        auto* workbench = qobject_cast<CWorkbenchWnd*>(dlg.Workbench());
         QVERIFY(workbench != nullptr && workbench->isVisible());
         QCOMPARE(workbench->windowTitle(), QStringLiteral("Veltrane Workbench"));
         QCOMPARE(workbench->Inputs().crystalHz, 72000000u);  // the last Calculate, not the survey's

@@ -55,6 +55,13 @@ void Type(QLineEdit* edit, const QString& text) {
     emit edit->textEdited(text);
 }
 
+// The calculator's workbench, opened on the window linked into this test.
+CWorkbenchWnd* OpenWorkbench(CVeltraneDlg& dlg) {
+    dlg.SetWorkbenchOpener(OpenLinkedWorkbench);
+    dlg.OnWorkbench();
+    return qobject_cast<CWorkbenchWnd*>(dlg.Workbench());
+}
+
 }  // namespace
 
 class WorkbenchWindowTest : public QObject {
@@ -146,8 +153,7 @@ private slots:
         dlg.move(area.topLeft());
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        dlg.OnWorkbench();
-        CWorkbenchWnd* workbench = dlg.Workbench();
+        CWorkbenchWnd* workbench = OpenWorkbench(dlg);
         QVERIFY(QTest::qWaitForWindowExposed(workbench));
         const QRect frame = workbench->frameGeometry();
         QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4")
@@ -266,8 +272,8 @@ private slots:
             MessageBoxCatcher catcher;
             dlg.OnInitDialog();
         }
-        dlg.OnWorkbench();
-        CCrystalPage* page = dlg.Workbench()->CrystalPage();
+        CWorkbenchWnd* workbench = OpenWorkbench(dlg);
+        CCrystalPage* page = workbench->CrystalPage();
         QStringList many(5000, QStringLiteral("115200"));
         many << QStringLiteral("9600");
         page->RatesBox()->setText(many.join(QLatin1Char(' ')));
@@ -289,8 +295,8 @@ private slots:
         page->ApplyButton()->click();
         QCOMPARE(GetDlgItemText(dlg, IDC_CRYSTAL_FREQ), QString::number(crystal));
         // Calculate ran: the workbench follows the calculator's new crystal.
-        QCOMPARE(dlg.Workbench()->Inputs().crystalHz, crystal);
-        QTRY_VERIFY(!dlg.Workbench()->IsPlotRunning());
+        QCOMPARE(workbench->Inputs().crystalHz, crystal);
+        QTRY_VERIFY(!workbench->IsPlotRunning());
     }
 
     // Every field of both windows: its name, its value, and a bad value's message.
@@ -300,8 +306,7 @@ private slots:
             MessageBoxCatcher catcher;
             dlg.OnInitDialog();
         }
-        dlg.OnWorkbench();
-        CWorkbenchWnd& workbench = *dlg.Workbench();
+        CWorkbenchWnd& workbench = *OpenWorkbench(dlg);
         QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&workbench);
         QVERIFY(window != nullptr);
         QCOMPARE(window->role(), QAccessible::Window);
