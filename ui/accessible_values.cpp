@@ -81,3 +81,14 @@ QAccessibleInterface* AccessibleFactory(const QString& className, QObject* objec
 void InstallAccessibleValues() {
     QAccessible::installFactory(AccessibleFactory);  // once: Qt keeps each factory once
 }
+
+void CValueEdit::SetProblem(const QString& why) {
+    QPalette tint = parentWidget() != nullptr ? parentWidget()->palette() : QPalette();
+    if (!why.isEmpty()) {
+        tint.setColor(QPalette::Base, QColor(0xfd, 0xe7, 0xea));
+    }
+    setPalette(tint);
+    // Qt 6.4's accessibility has no invalid-entry state: the description carries the problem.
+    setAccessibleDescription(why);
+    m_problem = !why.isEmpty();
+}

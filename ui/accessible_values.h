@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What a screen reader is told beyond Qt's own: a read-only value (a result field, a message)
-// gives its text as its value and through the text interface, not only its name; the workbench
-// window is a window. Install once before the first window is built.
+// gives its text as its value and through the text interface, not only its name; a box with a
+// bad value tells why; the workbench window is a window. Install once before the first window
+// is built.
 #pragma once
 
 #include <QLabel>
+#include <QLineEdit>
 
 void InstallAccessibleValues();
 
@@ -15,4 +17,20 @@ class CValueLabel : public QLabel {
 
 public:
     using QLabel::QLabel;
+};
+
+// A box whose value is checked as it is typed. A bad value tints it (a style sheet would change
+// its size) and gives the box the problem as its accessible description.
+class CValueEdit : public QLineEdit {
+    Q_OBJECT
+
+public:
+    using QLineEdit::QLineEdit;
+
+    // Empty when the value reads.
+    void SetProblem(const QString& why);
+    bool HasProblem() const { return m_problem; }
+
+private:
+    bool m_problem = false;
 };

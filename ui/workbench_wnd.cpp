@@ -146,7 +146,7 @@ void CWorkbenchWnd::BuildInputs(QWidget* box) {
     for (int i = 0; i < kInputCount; ++i) {
         const InputField& field = kFields[static_cast<size_t>(i)];
         auto* label = new QLabel(UiText(field.label));
-        auto* edit = new QLineEdit;
+        auto* edit = new CValueEdit;
         edit->setAccessibleName(UiText(field.name));
         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         edit->setFixedWidth(BoxWidth(*edit, UiText(field.widest)));
@@ -186,14 +186,7 @@ bool CWorkbenchWnd::ReadInputs() {
     const auto text = [this](Input input) { return m_edits[input]->text(); };
     const auto say = [&](Input input, const QString& why) {
         static_cast<CMessageLabel*>(m_errors[input])->SetMessage(why);
-        // A screen reader tells the box's problem with the box.
-        m_edits[input]->setAccessibleDescription(why);
-        // Tinted, not restyled: a style sheet would change the box's size.
-        QPalette tint = m_edits[input]->parentWidget()->palette();
-        if (!why.isEmpty()) {
-            tint.setColor(QPalette::Base, QColor(0xfd, 0xe7, 0xea));
-        }
-        m_edits[input]->setPalette(tint);
+        m_edits[input]->SetProblem(why);
         good = good && why.isEmpty();
     };
     const auto refusal = [&](Input input, const char* values) {

@@ -16,6 +16,7 @@ class CCrystalPage;
 class CPlotPage;
 class CSettingsPage;
 class CStandardRatesPage;
+class CValueEdit;
 class CWorkbenchPage;
 class QChartView;
 class QLabel;
@@ -82,7 +83,7 @@ private:
     void ShowStatus(const CWorkbenchPage& page);
 
     WorkbenchInputs m_inputs;
-    std::array<QLineEdit*, kInputCount> m_edits{};
+    std::array<CValueEdit*, kInputCount> m_edits{};
     std::array<QLabel*, kInputCount> m_errors{};
     QTimer* m_recompute = nullptr;
     QTabWidget* m_tabs = nullptr;
