@@ -7,6 +7,7 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QGraphicsLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLegendMarker>
@@ -120,7 +121,13 @@ CPlotPage::CPlotPage(QWidget* parent) : CWorkbenchPage(UiText(kTitle), parent) {
     row->addStretch();
     row->addWidget(save);
     layout->addLayout(row);
-    m_chart = new QChartView(new QChart);
+    auto* chart = new QChart;
+    // The legend beside the plot and little margin: a short window keeps room for the curves.
+    chart->legend()->setAlignment(Qt::AlignRight);
+    chart->setMargins(QMargins(4, 4, 4, 4));
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
+    chart->setBackgroundRoundness(0);
+    m_chart = new QChartView(chart);
     m_chart->setRenderHint(QPainter::Antialiasing);
     m_chart->setAccessibleName(UiText(kChartName));
     m_chart->setMouseTracking(true);
