@@ -211,15 +211,13 @@ void BM_SurveyCounts(benchmark::State& state) {
 }
 BENCHMARK(BM_SurveyCounts)->Apply(AtClocksAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The three coverage counts of veltrane-calc --coverage, as BM_SurveyCounts.
+// The three coverage counts of veltrane-calc --coverage (CountCoverage), as BM_SurveyCounts.
 void BM_Coverage(benchmark::State& state) {
     const auto clock = static_cast<uint32_t>(state.range(0));
     Configure({clock, 1, clock / 4});
     const SurveyThreads threads(state.range(1));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(CountAcceptedRates(clock / 4, 0));
-        benchmark::DoNotOptimize(CountAcceptedRates(clock / 4, 1));
-        benchmark::DoNotOptimize(CountReachableRates(clock, 1, clock / 4 - 1));
+        benchmark::DoNotOptimize(CountCoverage());
     }
 }
 BENCHMARK(BM_Coverage)->Apply(AtClocksAndThreads)->Unit(benchmark::kMillisecond)->UseRealTime();

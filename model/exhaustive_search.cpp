@@ -5,6 +5,7 @@
 #include <queue>
 
 #include "model/int128.h"
+#include "model/register_products.h"
 #include "model/registers.h"
 
 // Notation. E = 800 x clock (below 2^42); a register product R = divisor x times clock x
@@ -26,47 +27,6 @@
 namespace {
 
 using Wide = Int128;
-
-// The distinct products times clock x prescaler, ascending.
-const std::vector<uint32_t>& TimesClockPrescalerProducts() {
-    static const std::vector<uint32_t> products = [] {
-        std::vector<uint32_t> all;
-        for (uint32_t t = kLowestTimesClock; t <= kHighestTimesClock; ++t) {
-            for (uint32_t prescaler = kLowestPrescaler; prescaler <= kHighestPrescaler;
-                 ++prescaler) {
-                all.push_back(t * prescaler);
-            }
-        }
-        std::sort(all.begin(), all.end());
-        all.erase(std::unique(all.begin(), all.end()), all.end());
-        return all;
-    }();
-    return products;
-}
-
-// The largest producible register product at most x, or 0 when there is none.
-uint64_t LargestProductAtMost(uint64_t x) {
-    uint64_t best = 0;
-    for (const uint32_t product : TimesClockPrescalerProducts()) {
-        if (product > x) {
-            break;
-        }
-        best = std::max(best, std::min<uint64_t>(kHighestDivisor, x / product) * product);
-    }
-    return best;
-}
-
-// The smallest producible register product at least x, or 0 when there is none.
-uint64_t SmallestProductAtLeast(uint64_t x) {
-    uint64_t best = UINT64_MAX;
-    for (const uint32_t product : TimesClockPrescalerProducts()) {
-        const uint64_t divisor = std::max<uint64_t>(1, (x + product - 1) / product);
-        if (divisor <= kHighestDivisor) {
-            best = std::min(best, divisor * product);
-        }
-    }
-    return best == UINT64_MAX ? 0 : best;
-}
 
 uint64_t Hundredfold(uint32_t clock) {
     return uint64_t{clock} * 800;

@@ -125,6 +125,37 @@ std::optional<AlgorithmStats> TakeCountedAhead(uint8_t useNewAlgorithm) {
     return g_ahead.counts[run];
 }
 
+// Counts the rates 0 to end - 1 with count(first, end, counts), block by block, over up to
+// g_surveyThreads threads (one for fewer rates than a thread is worth): the threads take turns
+// at the blocks, each into counts of its own, and the counts of every thread come back.
+template <typename Counts, typename Count>
+std::vector<Counts> CountInBlocks(uint64_t end, const Count& count) {
+    const uint32_t workers = end < kRatesWorthAThread ? 1 : std::clamp(g_surveyThreads, 1u, 64u);
+    std::atomic<uint32_t> nextBlock{0};
+    const auto work = [end, &count, &nextBlock](Counts& result) {
+        Counts counts;
+        for (;;) {
+            const uint32_t block = nextBlock.fetch_add(1);
+            const uint64_t first = BlockStart(block);
+            if (first >= end) {
+                break;
+            }
+            count(first, std::min<uint64_t>(BlockStart(block + 1), end), counts);
+        }
+        result = counts;
+    };
+    std::vector<Counts> counts(workers);
+    {
+        CJoinedThreads joined;
+        joined.threads.reserve(workers - 1);
+        for (uint32_t i = 1; i < workers; ++i) {
+            joined.threads.emplace_back(work, std::ref(counts[i]));
+        }
+        work(counts[0]);
+    }
+    return counts;
+}
+
 }  // namespace
 
 uint32_t g_surveyThreads = 1;
@@ -134,36 +165,35 @@ AlgorithmStats CountAcceptedRates(uint32_t end, uint8_t useNewAlgorithm) {
 }
 
 AlgorithmStats CountAcceptedRatesAt(uint32_t clock, uint32_t end, uint8_t useNewAlgorithm) {
-    // The statistics are sums, so the threads take turns at blocks of rates; each thread searches
-    // on a model of its own.
-    const uint32_t workers = end < kRatesWorthAThread ? 1 : std::clamp(g_surveyThreads, 1u, 64u);
-    std::atomic<uint32_t> nextBlock{0};
-    const auto work = [clock, end, useNewAlgorithm, &nextBlock](SurveyCounts& result) {
-        SurveyCounts counts;
-        for (;;) {
-            const uint32_t block = nextBlock.fetch_add(1);
-            const uint64_t first = BlockStart(block);
-            if (first >= end) {
-                break;
-            }
-            const uint64_t last = std::min<uint64_t>(BlockStart(block + 1), end);
-            SurveyRates(clock, static_cast<uint32_t>(first), static_cast<uint32_t>(last),
-                        useNewAlgorithm, counts);
-        }
-        result = counts;
-    };
-    std::vector<SurveyCounts> counts(workers);
-    {
-        CJoinedThreads joined;
-        joined.threads.reserve(workers - 1);
-        for (uint32_t i = 1; i < workers; ++i) {
-            joined.threads.emplace_back(work, std::ref(counts[i]));
-        }
-        work(counts[0]);
-    }
     AlgorithmStats total;
-    for (const SurveyCounts& part : counts) {
+    for (const SurveyCounts& part : CountInBlocks<SurveyCounts>(
+             end, [clock, useNewAlgorithm](uint64_t first, uint64_t last, SurveyCounts&counts) {
+                 SurveyRates(clock, static_cast<uint32_t>(first), static_cast<uint32_t>(last),
+                             useNewAlgorithm, counts);
+             })) {
         total += {part.possibleRates, part.timesClockSum, part.attemptedRates, part.tcrCounts};
+    }
+    return total;
+}
+
+uint32_t CountReachableRatesOnSurveyThreads(uint32_t clock, uint32_t first, uint32_t last) {
+    struct alignas(64) Reachable {
+        uint32_t count = 0;
+    };
+    if (first > last) {
+        return 0;
+    }
+    const uint64_t end = uint64_t{last} + 1;
+    uint32_t total = 0;
+    for (const Reachable& part : CountInBlocks<Reachable>(
+             end, [clock, first](uint64_t blockFirst, uint64_t blockEnd, Reachable&counts) {
+                 const uint64_t from = std::max<uint64_t>(blockFirst, first);
+                 if (from < blockEnd) {
+                     counts.count += CountReachableRates(clock, static_cast<uint32_t>(from),
+                                                         static_cast<uint32_t>(blockEnd - 1));
+                 }
+             })) {
+        total += part.count;
     }
     return total;
 }

@@ -131,6 +131,8 @@ AlgorithmStats CountAcceptedRates(uint32_t end, uint8_t useNewAlgorithm);
 // The same at a clock given, as TryBaudRate answers with the module clock and the model both at
 // it; reads no module variable but g_surveyThreads, so it may run beside the window's work.
 AlgorithmStats CountAcceptedRatesAt(uint32_t clock, uint32_t end, uint8_t useNewAlgorithm);
+// CountReachableRates (model/exhaustive_search.h) over the same threads, block by block.
+uint32_t CountReachableRatesOnSurveyThreads(uint32_t clock, uint32_t first, uint32_t last);
 
 // One survey run at 18 MHz over the rates below a quarter of the clock; adds to the counters and
 // turns the times-clock sum in averageTcr into the average at the end.

@@ -157,7 +157,8 @@ CoverageCounts CountCoverage() {
     counts.rates = counts.clock / 4 > 0 ? counts.clock / 4 - 1 : 0;
     counts.legacy = CountAcceptedRates(counts.clock / 4, 0).possibleRates;
     counts.current = CountAcceptedRates(counts.clock / 4, 1).possibleRates;
-    counts.exhaustive = counts.rates > 0 ? CountReachableRates(counts.clock, 1, counts.rates) : 0;
+    counts.exhaustive =
+        counts.rates > 0 ? CountReachableRatesOnSurveyThreads(counts.clock, 1, counts.rates) : 0;
     return counts;
 }
 

@@ -89,6 +89,27 @@ TEST_F(ServiceTest, CountedAheadReportsTheSame) {
     g_surveyThreads = 1;
 }
 
+// Counted block by block over threads, the reachable rates are those of one sweep, from any
+// first rate to any last.
+TEST(ReachableOnThreadsTest, CountsAsOneSweep) {
+    struct Range {
+        uint32_t clock;
+        uint32_t first;
+        uint32_t last;
+    };
+    for (const uint32_t threads : {1u, 3u}) {
+        g_surveyThreads = threads;
+        for (const Range& r : {Range{18000000, 1, 4499999}, Range{72000000, 12345, 17000001},
+                               Range{1843200, 1, 460799}, Range{200000000, 40000, 49999999}}) {
+            EXPECT_EQ(CountReachableRatesOnSurveyThreads(r.clock, r.first, r.last),
+                      CountReachableRates(r.clock, r.first, r.last))
+                << r.clock << " " << r.first << " " << r.last << " on " << threads;
+        }
+        EXPECT_EQ(CountReachableRatesOnSurveyThreads(18000000, 10, 9), 0u);
+    }
+    g_surveyThreads = 1;
+}
+
 TEST_F(ServiceTest, LegacyAcceptsNothingTheCurrentSearchRefuses) {
     Configure(18000000, 1, 0);
     for (uint32_t rate = 0; rate < 4500000; rate += 3) {
