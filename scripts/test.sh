@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds and runs every test. With --sanitize, runs the whole suite again under AddressSanitizer
-# and UndefinedBehaviorSanitizer (clang). With --web, builds the page (scripts/web.sh), serves it
-# and drives it in headless Chromium against the release build's veltrane-calc.
+# and UndefinedBehaviorSanitizer (clang). With --web, runs the core's tests as WebAssembly under
+# Node, builds the page (scripts/web.sh), serves it and drives it in headless Chromium against
+# the release build's veltrane-calc.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -31,6 +32,11 @@ fi
 
 if [ "$web" -eq 1 ]; then
     scripts/web.sh --build
+    # The core's GoogleTests as WebAssembly, under Node.
+    export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+    cmake --preset wasm-tests >/dev/null
+    cmake --build --preset wasm-tests -j "$jobs"
+    ctest --preset wasm-tests -j "$jobs"
     if ! dpkg-query -W -f='${Status}' chromium 2>/dev/null | grep -q 'install ok installed'; then
         echo "Installing: chromium"
         sudo=()
