@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Measures the core in the page: its load (fetch, compile and start of veltrane_core.wasm, as
 // the page does it, the browser's cache bypassed by a fresh URL each time), one query of each
-// kind, averaged over many so that the clock's coarse steps do not matter, the standard-rate
-// table and the survey. The figures are shown and left in window.figures (milliseconds).
+// kind, averaged over many so that the clock's coarse steps do not matter, the link answers and
+// the survey. The figures are shown and left in window.figures (milliseconds).
 import createVeltraneCore from './veltrane_core.js';
 
 const loads = [];
@@ -14,35 +14,49 @@ for (let run = 0; run < 10; ++run) {
   loads.push(performance.now() - started);
 }
 
-// Milliseconds per call of body, over enough calls to last at least 200 ms.
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+// Milliseconds per call of body: the median of five rounds, each of enough calls to last at
+// least 100 ms, after one such round to warm up.
 function perCall(body) {
-  let calls = 0;
-  const started = performance.now();
-  let elapsed = 0;
-  do {
-    for (let i = 0; i < 100; ++i) {
-      body();
-    }
-    calls += 100;
-    elapsed = performance.now() - started;
-  } while (elapsed < 200);
-  return elapsed / calls;
+  const rounds = [];
+  for (let round = 0; round < 6; ++round) {
+    let calls = 0;
+    const started = performance.now();
+    let elapsed = 0;
+    do {
+      for (let i = 0; i < 100; ++i) {
+        body();
+      }
+      calls += 100;
+      elapsed = performance.now() - started;
+    } while (elapsed < 100);
+    rounds.push(elapsed / calls);
+  }
+  return median(rounds.slice(1));
 }
 
-// The glue's first calls compile it; they are not what a query costs.
-perCall(() => core.query('72000000', '1', '18000000', '9600'));
+const at72 = { crystal: '72000000', scale: '1', max: '18000000', frame: '8N1' };
+const ask = (rate, clock = at72) => ({ ...clock, rate });
 
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+// The browser starts on baseline code and optimises what runs often, in the background: a
+// second of queries first, so that every figure is taken on the optimised code.
+for (const started = performance.now(); performance.now() - started < 1000;) {
+  core.query(ask('115200'));
+  core.query(ask('17000000'));
+}
+
 const figures = {
   'module load, first': loads[0],
   'module load, median of 10': median(loads),
   'module load, slowest of 10': Math.max(...loads),
-  'query 115200 (accepted)': perCall(() => core.query('72000000', '1', '18000000', '115200')),
-  'query 17000000 (refused, neighbours)':
-    perCall(() => core.query('72000000', '1', '18000000', '17000000')),
-  'query 115200 at 1843200 / 2': perCall(() => core.query('1843200', '-2', '18000000', '115200')),
-  'standard-rate table at 72 MHz':
-    perCall(() => core.rateTable('72000000', '1', '18000000', '', '8N1', '', '')),
+  'query 17000000 (refused, neighbours)': perCall(() => core.query(ask('17000000'))),
+  'query 115200 (accepted)': perCall(() => core.query(ask('115200'))),
+  'query 115200 at 1843200 / 2':
+    perCall(() => core.query(ask('115200', { crystal: '1843200', scale: '-2', max: '18000000' }))),
+  'standard-rate table at 72 MHz': perCall(() => core.rateTable(ask(''))),
+  'ten settings for 115200 by margin': perCall(() => core.settings(ask('115200'), 10, true)),
+  'crystal finder, standard rates': perCall(() => core.crystals(ask(''), 10)),
   'survey (both algorithms)': perCall(() => core.surveyReport()),
 };
 

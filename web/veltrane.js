@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The page: the calculator and the link table over the core (veltrane_core.js, WebAssembly).
+// The page: the calculator and the link answers over the core (veltrane_core.js, WebAssembly).
 // Every answer and every refusal comes from the core, worded as veltrane-calc words them; this
 // file only moves texts between the boxes and the core. Nothing is stored and nothing is sent.
 import createVeltraneCore from './veltrane_core.js';
@@ -11,34 +11,40 @@ const presets = {
   'preset-18m': { crystal: '72000000', scale: '1', max: '18000000' },
 };
 
-// Where the core's refusals are shown: the box's own message, or the form's.
-const errorTargets = {
-  crystal: 'crystal-error',
-  scale: 'scale-error',
-  max: 'max-error',
-  rate: 'rate-error',
-  frame: 'frame-error',
-  ppm: 'ppm-error',
-  farEnd: 'far-end-error',
-};
+// The core's names of the boxes, and their elements.
 const boxes = {
-  crystal: 'crystal', scale: 'scale', max: 'max', rate: 'rate',
-  frame: 'frame', ppm: 'ppm', farEnd: 'far-end',
+  crystal: 'crystal',
+  scale: 'scale',
+  max: 'max',
+  rate: 'rate',
+  frame: 'frame',
+  ppm: 'ppm',
+  farEnd: 'far-end',
+  registers: 'registers',
 };
 
-function clearErrors(form, formError) {
-  for (const output of form.querySelectorAll('.error')) {
+function texts() {
+  const all = {};
+  for (const [name, id] of Object.entries(boxes)) {
+    all[name] = $(id).value;
+  }
+  return all;
+}
+
+function clearErrors(formError) {
+  for (const output of document.querySelectorAll('output.error')) {
     output.textContent = '';
   }
-  for (const input of form.querySelectorAll('input')) {
+  for (const input of document.querySelectorAll('input[aria-invalid]')) {
     input.removeAttribute('aria-invalid');
   }
+  $('clock-error').textContent = '';
   $(formError).textContent = '';
 }
 
 // Shows the core's refusal beside its box and moves the focus there, or in the form's own line
-// for the clock; a calculator box refused while the table was asked for is told in both places.
-// True when there was a refusal.
+// for the clock; a calculator box refused while a link answer was asked for is told in both
+// places. True when there was a refusal.
 function showRefusal(answer, form, formError) {
   if (!answer.error) {
     return false;
@@ -49,63 +55,57 @@ function showRefusal(answer, form, formError) {
     $(formError).textContent = message;
   }
   if (input) {
-    $(errorTargets[box]).textContent = message;
+    $(input.getAttribute('aria-describedby')).textContent = message;
     input.setAttribute('aria-invalid', 'true');
     input.focus();
   }
   return true;
 }
 
+// The six results, by their captions in the query's lines.
 const resultFields = {
-  exactRate: 'exact-rate',
-  nextHigherRate: 'next-higher',
-  nextLowerRate: 'next-lower',
-  divisor: 'divisor',
-  timesClock: 'times-clock',
-  prescaler: 'prescaler',
+  'Exact Baudrate': 'exact-rate',
+  'Next Higher Possible Baudrate': 'next-higher',
+  'Next Lower Possible Baudrate': 'next-lower',
+  'Divisor Value': 'divisor',
+  'Times Clock Value': 'times-clock',
+  'Clock Prescaler': 'prescaler',
 };
 
-function calculatorTexts() {
-  return [$('crystal').value, $('scale').value, $('max').value, $('rate').value];
-}
-
 function calculate(core) {
-  // As the window does: the results go first, then come back only for a value it accepts.
+  // As the window does: the results go first, then come back only for values it accepts.
   for (const id of Object.values(resultFields)) {
     $(id).value = '';
   }
   $('lines').textContent = '';
-  const calculator = $('calculator');
-  clearErrors(calculator, 'clock-error');
-  const answer = core.query(...calculatorTexts());
-  if (showRefusal(answer, calculator, 'clock-error')) {
+  clearErrors('clock-error');
+  const answer = core.query(texts());
+  if (showRefusal(answer, $('calculator'), 'clock-error')) {
     return;
   }
-  for (const [key, id] of Object.entries(resultFields)) {
-    $(id).value = answer[key];
+  for (const line of answer.lines.split('\n')) {
+    const [caption, value] = line.split(' : ');
+    if (resultFields[caption]) {
+      $(resultFields[caption]).value = value;
+    }
   }
   $('lines').textContent = answer.lines;
 }
 
-let table = null;  // the last table shown: its text and CSV
+let report = null;  // the report shown: its name, text and CSV
 
-function showTable(core) {
-  const link = $('link');
-  clearErrors(link, 'link-error');
-  clearErrors($('calculator'), 'clock-error');
-  const answer = core.rateTable(...calculatorTexts(), $('frame').value, $('ppm').value,
-                                $('far-end').value);
-  const head = $('rate-table').tHead;
-  const body = $('rate-table').tBodies[0];
-  head.replaceChildren();
-  body.replaceChildren();
-  table = null;
-  $('copy-table').disabled = true;
-  $('download-csv').disabled = true;
-  if (showRefusal(answer, link, 'link-error')) {
+// Shows a link answer in the report table, or its refusal.
+function showReport(answer, title, name) {
+  const table = $('report-table');
+  table.tHead.replaceChildren();
+  table.tBodies[0].replaceChildren();
+  report = null;
+  $('report').hidden = true;
+  if (showRefusal(answer, $('link'), 'link-error')) {
     return;
   }
-  const headRow = head.insertRow();
+  $('report-title').textContent = title;
+  const headRow = table.tHead.insertRow();
   for (const header of answer.headers) {
     const cell = document.createElement('th');
     cell.scope = 'col';
@@ -113,7 +113,7 @@ function showTable(core) {
     headRow.append(cell);
   }
   for (const cells of answer.rows) {
-    const row = body.insertRow();
+    const row = table.tBodies[0].insertRow();
     cells.forEach((text, i) => {
       const cell = document.createElement(i === 0 ? 'th' : 'td');
       if (i === 0) {
@@ -126,9 +126,8 @@ function showTable(core) {
       row.append(cell);
     });
   }
-  table = { text: answer.text, csv: answer.csv };
-  $('copy-table').disabled = false;
-  $('download-csv').disabled = false;
+  report = { name, text: answer.text, csv: answer.csv };
+  $('report').hidden = false;
 }
 
 function download(name, text, type) {
@@ -157,6 +156,25 @@ function applyPreset(id) {
   }
 }
 
+// Each link answer: its button, the core's call, its title and the name of its CSV file.
+const linkAnswers = {
+  'show-table': [(core) => core.rateTable(texts()), 'Standard rates', 'veltrane-table'],
+  'show-settings': [
+    (core) => core.settings(texts(), 10, $('rank').value === 'margin'),
+    () => `Settings for ${$('rate').value}, ranked by ${$('rank').value}`,
+    'veltrane-settings',
+  ],
+  decode: [(core) => core.decode(texts()), () => `Registers ${$('registers').value}`,
+           'veltrane-decode'],
+  'find-crystals': [(core) => core.crystals(texts(), 10), 'Crystals', 'veltrane-crystals'],
+};
+
+function answerLink(core, id) {
+  const [ask, title, name] = linkAnswers[id];
+  clearErrors('link-error');
+  showReport(ask(core), typeof title === 'function' ? title() : title, name);
+}
+
 async function start() {
   const loadStarted = performance.now();
   const core = await createVeltraneCore();
@@ -172,11 +190,17 @@ async function start() {
   $('copy-lines').addEventListener('click', () => copy($('lines').textContent));
   $('link').addEventListener('submit', (event) => {
     event.preventDefault();
-    showTable(core);
+    // Enter in the registers box decodes; elsewhere it shows the standard rates.
+    answerLink(core, document.activeElement === $('registers') ? 'decode' : 'show-table');
   });
-  $('copy-table').addEventListener('click', () => copy(table.text));
+  for (const id of Object.keys(linkAnswers)) {
+    if (id !== 'show-table') {
+      $(id).addEventListener('click', () => answerLink(core, id));
+    }
+  }
+  $('copy-report').addEventListener('click', () => copy(report.text));
   $('download-csv').addEventListener('click', () =>
-    download('veltrane-table.csv', table.csv, 'text/csv'));
+    download(`${report.name}.csv`, report.csv, 'text/csv'));
   $('run-survey').addEventListener('click', () => {
     $('survey').textContent = core.surveyReport();
   });
@@ -185,7 +209,7 @@ async function start() {
   applyPreset('preset-18m');
   $('rate').value = '18000000';
   calculate(core);
-  showTable(core);
+  answerLink(core, 'show-table');
   $('status').textContent = `Ready: the core loaded in ${loaded.toFixed(1)} ms.`;
   document.documentElement.dataset.ready = 'true';
 }

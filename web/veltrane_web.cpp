@@ -1,22 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The page's way into the core. Each call takes the boxes' texts, reads them as veltrane-calc
-// reads its options (the same order, the same refusals, the same messages) and answers with a
-// plain JavaScript object: { error: { box, option, message } } when a value is refused, the
-// answer otherwise. Everything runs on the page's one thread: the survey's thread count stays 1.
+// The page's way into the core. Each call takes the boxes' texts as one object ({ crystal,
+// scale, max, rate, frame, ppm, farEnd, registers }), reads them as veltrane-calc reads its
+// options (the same order, the same refusals, the same messages) and answers with a plain
+// object: { error: { box, option, message } } when a value is refused, otherwise the report's
+// rows as veltrane-calc shows them ({ headers, rows, text, csv }, service/report.h), and for a
+// query its lines. Everything runs on the page's one thread: the survey's
+// thread count stays 1.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/argument_text.h"
 #include "model/uart.h"
+#include "resources/crystal_catalogue.h"
 #include "service/link_tables.h"
 #include "service/rate_service.h"
+#include "service/reports.h"
 #include "service/value_reading.h"
 
 namespace {
@@ -30,11 +33,19 @@ struct Refusal {
     std::string message;
 };
 
+using Refused = std::optional<Refusal>;
+
 struct ClockConfig {
     uint32_t crystalHz = 0;
     int32_t clockScale = 0;
     uint32_t maxBaud = 0;
 };
+
+// The text of a box; an absent one is empty.
+std::string Text(const val& texts, const char* box) {
+    const val text = texts[box];
+    return text.isString() ? text.as<std::string>() : std::string();
+}
 
 val RefusalObject(const Refusal& refusal) {
     val error = val::object();
@@ -46,9 +57,8 @@ val RefusalObject(const Refusal& refusal) {
     return answer;
 }
 
-std::optional<Refusal> ReadNumber(const std::string& box, const std::string& option,
-                                  const std::string& text, int64_t lowest, int64_t highest,
-                                  const char* allowed, int64_t& value) {
+Refused ReadNumber(const char* box, const char* option, const std::string& text, int64_t lowest,
+                   int64_t highest, const char* allowed, int64_t& value) {
     const std::optional<int64_t> read = ParseStrictDecimal(text, lowest, highest);
     if (!read) {
         return Refusal{box, option, QuoteArgument(text) + " is not " + allowed};
@@ -57,45 +67,49 @@ std::optional<Refusal> ReadNumber(const std::string& box, const std::string& opt
     return std::nullopt;
 }
 
-std::optional<Refusal> ReadRate(const std::string& box, const std::string& option,
-                                const std::string& text, uint32_t& rate) {
+Refused ReadRate(const char* box, const char* option, const std::string& text, uint32_t& rate) {
     int64_t value = 0;
-    std::optional<Refusal> refusal =
-        ReadNumber(box, option, text, 1, UINT32_MAX, kRateValues, value);
+    Refused refusal = ReadNumber(box, option, text, 1, UINT32_MAX, kRateValues, value);
     rate = static_cast<uint32_t>(value);
     return refusal;
 }
 
-// The crystal, the scale and the bound, as --crystal, --scale and --max read them.
-std::optional<Refusal> ReadClock(const std::string& crystal, const std::string& scale,
-                                 const std::string& maxBaud, ClockConfig& config) {
-    if (std::optional<Refusal> refusal =
-            ReadRate("crystal", "--crystal", crystal, config.crystalHz)) {
+// The scale and the bound, as --scale and --max read them.
+Refused ReadScaleAndBound(const val& texts, ClockConfig& config) {
+    int64_t scale = 0;
+    if (Refused refusal = ReadNumber("scale", "--scale", Text(texts, "scale"), INT32_MIN, INT32_MAX,
+                                     kScaleValues, scale)) {
         return refusal;
     }
-    int64_t value = 0;
-    if (std::optional<Refusal> refusal =
-            ReadNumber("scale", "--scale", scale, INT32_MIN, INT32_MAX, kScaleValues, value)) {
-        return refusal;
-    }
-    if (value == 0) {
+    if (scale == 0) {
         return Refusal{"scale", "--scale", kScaleZero};
     }
-    config.clockScale = static_cast<int32_t>(value);
-    return ReadRate("max", "--max", maxBaud, config.maxBaud);
+    config.clockScale = static_cast<int32_t>(scale);
+    return ReadRate("max", "--max", Text(texts, "max"), config.maxBaud);
 }
 
-// A clock outside the exact domain, told as veltrane-calc tells it.
-std::optional<Refusal> CheckDomain(const ClockConfig& config) {
-    if (IsClockInExactDomain(config.crystalHz, config.clockScale, config.maxBaud)) {
+// The crystal, the scale and the bound as --crystal, --scale and --max read them, then the
+// clock: inside the exact domain, or for a decoding only within 32 bits.
+Refused ReadClock(const val& texts, ClockConfig& config, bool decoding = false) {
+    if (Refused refusal =
+            ReadRate("crystal", "--crystal", Text(texts, "crystal"), config.crystalHz)) {
+        return refusal;
+    }
+    if (Refused refusal = ReadScaleAndBound(texts, config)) {
+        return refusal;
+    }
+    const bool fits =
+        config.clockScale < 1 ||
+        uint64_t{config.crystalHz} * static_cast<uint32_t>(config.clockScale) <= UINT32_MAX;
+    if (decoding ? fits
+                 : IsClockInExactDomain(config.crystalHz, config.clockScale, config.maxBaud)) {
         return std::nullopt;
     }
     std::string message =
         "the resulting clock frequency is out of range (crystal x scale must fit 32 bits and "
         "stay below 536870912 Hz, and no rate searched, up to the bound or a quarter of the "
         "clock, may produce a 32-bit product that wraps";
-    const uint64_t product = uint64_t{config.crystalHz} * static_cast<uint32_t>(config.clockScale);
-    if (config.clockScale < 1 || product <= UINT32_MAX) {
+    if (fits) {
         const uint32_t highest = HighestExactRate(ScaleClock(config.crystalHz, config.clockScale));
         if (highest != 0) {
             message += "; at this clock the bound must stay at or below " + std::to_string(highest);
@@ -106,22 +120,21 @@ std::optional<Refusal> CheckDomain(const ClockConfig& config) {
 
 // The frame, the crystal's ppm and the far end's error, as --frame, --ppm and --far-end read
 // them; an empty ppm or far-end box is the option left out.
-std::optional<Refusal> ReadLink(const std::string& frame, const std::string& ppm,
-                                const std::string& farEnd, LinkConditions& link) {
+Refused ReadLink(const val& texts, LinkConditions& link) {
+    const std::string frame = Text(texts, "frame");
     const std::optional<FrameFormat> format = ParseFrameFormat(frame);
     if (!format) {
         return Refusal{"frame", "--frame", QuoteArgument(frame) + " is not " + kFrameValues};
     }
     link.frame = *format;
-    if (!ppm.empty()) {
+    if (const std::string ppm = Text(texts, "ppm"); !ppm.empty()) {
         int64_t value = 0;
-        if (std::optional<Refusal> refusal =
-                ReadNumber("ppm", "--ppm", ppm, 0, 1000000, kPpmValues, value)) {
+        if (Refused refusal = ReadNumber("ppm", "--ppm", ppm, 0, 1000000, kPpmValues, value)) {
             return refusal;
         }
         link.crystalPpm = static_cast<uint32_t>(value);
     }
-    if (!farEnd.empty()) {
+    if (const std::string farEnd = Text(texts, "farEnd"); !farEnd.empty()) {
         const std::optional<uint32_t> millionths = ParsePercentMillionths(farEnd);
         if (!millionths) {
             return Refusal{"farEnd", "--far-end",
@@ -132,210 +145,194 @@ std::optional<Refusal> ReadLink(const std::string& frame, const std::string& ppm
     return std::nullopt;
 }
 
-// veltrane-calc RATE: the window's Calculate for one rate, its six results and the seven lines.
-val Query(const std::string& crystal, const std::string& scale, const std::string& maxBaud,
-          const std::string& rate) {
-    ClockConfig config;
-    uint32_t desired = 0;
-    std::optional<Refusal> refusal = ReadClock(crystal, scale, maxBaud, config);
-    if (!refusal) {
-        refusal = CheckDomain(config);
+// The rate box as RATE; an empty box is no rate where a report needs none.
+Refused ReadRates(const val& texts, bool optional, std::vector<uint32_t>& rates) {
+    const std::string text = Text(texts, "rate");
+    if (optional && text.empty()) {
+        return std::nullopt;
     }
-    if (!refusal) {
-        refusal = ReadRate("rate", "RATE", rate, desired);
+    uint32_t rate = 0;
+    Refused refusal = ReadRate("rate", "RATE", text, rate);
+    rates.push_back(rate);
+    return refusal;
+}
+
+// D,T,P as --decode reads it: each decimal or 0x hex, within the registers' ranges.
+Refused ReadRegisters(const val& texts, DecodedRegisters& registers) {
+    const std::string text = Text(texts, "registers");
+    const size_t firstComma = text.find(',');
+    const size_t secondComma =
+        firstComma == std::string::npos ? firstComma : text.find(',', firstComma + 1);
+    const auto refuse = [&text](const char* why) {
+        return Refusal{"registers", "--decode", QuoteArgument(text) + " " + why};
+    };
+    if (secondComma == std::string::npos || text.find(',', secondComma + 1) != std::string::npos) {
+        return refuse("is not D,T,P (divisor, times clock, prescaler)");
     }
-    if (refusal) {
-        return RefusalObject(*refusal);
+    const std::optional<int64_t> divisor = ParseRegisterValue(text.substr(0, firstComma), 1, 65535);
+    const std::optional<int64_t> timesClock =
+        ParseRegisterValue(text.substr(firstComma + 1, secondComma - firstComma - 1), 4, 16);
+    const std::optional<int64_t> prescaler =
+        ParseRegisterValue(text.substr(secondComma + 1), 8, 255);
+    if (!divisor || !timesClock || !prescaler) {
+        return refuse(
+            "has a value outside the registers: divisor 1 to 65535, times clock 4 to 16, "
+            "prescaler 8 to 255, each decimal or 0x hex");
     }
+    registers = {static_cast<uint16_t>(*divisor), static_cast<uint8_t>(*timesClock),
+                 static_cast<uint8_t>(*prescaler)};
+    return std::nullopt;
+}
+
+// A report as veltrane-calc shows it: the headers and cell texts of its table for people, the
+// table as text, and its CSV.
+val ReportObject(const Report& report) {
+    std::vector<size_t> shown;
+    val headers = val::array();
+    for (size_t i = 0; i < report.columns.size(); ++i) {
+        if (report.columns[i].audience != Audience::Machines) {
+            shown.push_back(i);
+            headers.call<void>("push", report.columns[i].header);
+        }
+    }
+    val rows = val::array();
+    for (const ReportRow& row : report.rows) {
+        val cells = val::array();
+        for (const size_t i : shown) {
+            cells.call<void>("push", CellText(row[i]));
+        }
+        rows.call<void>("push", cells);
+    }
+    val answer = val::object();
+    answer.set("headers", headers);
+    answer.set("rows", rows);
+    answer.set("text", RenderTable(report));
+    answer.set("csv", RenderCsv(report));
+    return answer;
+}
+
+void UseClock(const ClockConfig& config) {
     g_crystalHz = config.crystalHz;
     g_clockScale = config.clockScale;
     g_maxBaud = config.maxBaud;
     ConfigureClock(g_clockScale, g_crystalHz);
-    RateQueryResult result;
-    QueryBaudRate(desired, result);
-    const RateQueryTexts texts = FormatQueryResult(result);
-    val answer = val::object();
-    answer.set("accepted", result.accepted != 0);
-    answer.set("exactRate", texts.exactRate);
-    answer.set("divisor", texts.divisor);
-    answer.set("timesClock", texts.timesClock);
-    answer.set("prescaler", texts.prescaler);
-    answer.set("nextHigherRate", texts.nextHigherRate);
-    answer.set("nextLowerRate", texts.nextLowerRate);
-    answer.set("lines", FormatResultLines(desired, texts));
-    return answer;
 }
 
-// One value of the table: its text for people and its CSV field ("" for none).
-struct Cell {
-    std::string text;
-    std::string field;
-};
-
-Cell Null() {
-    return {"-", ""};
-}
-Cell Number(uint64_t value) {
-    return {std::to_string(value), std::to_string(value)};
-}
-Cell Hex(uint32_t value, int digits) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%0*x", digits, value);
-    return {text, std::to_string(value)};
-}
-Cell Percent(double value) {
-    char text[32];
-    char number[32];
-    std::snprintf(text, sizeof text, "%+.3f %%", value);
-    std::snprintf(number, sizeof number, "%.4f", value);
-    return {text, number};
-}
-Cell Word(const std::string& word) {
-    return {word, word};
-}
-Cell Flag(bool value) {
-    return {value ? "yes" : "no", value ? "true" : "false"};
-}
-
-void AppendSetting(std::vector<Cell>& row, const std::optional<LinkSetting>& setting) {
-    if (!setting) {
-        row.insert(row.end(), 7, Null());
-        return;
-    }
-    row.push_back(Hex(setting->settings.divisor, 4));
-    row.push_back(Hex(setting->settings.timesClock, 2));
-    row.push_back(Hex(setting->settings.prescaler, 2));
-    row.push_back(Number(setting->settings.produced));
-    row.push_back(Percent(setting->margin.errorPercent));
-    row.push_back(Percent(setting->margin.marginPercent));
-    row.push_back(Word(VerdictName(setting->margin.verdict)));
-}
-
-struct Column {
-    std::string key;     // the CSV header
-    std::string header;  // the text header
-};
-
-std::vector<Column> TableColumns() {
-    std::vector<Column> columns{{"rate", "rate"}, {"accepted", "window"}};
-    const char* names[][3] = {{"divisor", "Divisor", "div"},
-                              {"timesClock", "TimesClock", "tc"},
-                              {"prescaler", "Prescaler", "ps"},
-                              {"produced", "Produced", "produced"},
-                              {"deviationPercent", "DeviationPercent", "deviation"},
-                              {"marginPercent", "MarginPercent", "margin"},
-                              {"verdict", "Verdict", "verdict"}};
-    for (const auto& name : names) {
-        columns.push_back({name[0], name[2]});
-    }
-    for (const auto& name : names) {
-        columns.push_back({std::string("best") + name[1], std::string("best ") + name[2]});
-    }
-    return columns;
-}
-
-// RFC 4180: a field with a comma, a quote or a line break in quotes, its quotes doubled.
-std::string CsvField(const std::string& field) {
-    if (field.find_first_of(",\"\r\n") == std::string::npos) {
-        return field;
-    }
-    std::string quoted = "\"";
-    for (const char c : field) {
-        quoted += c;
-        if (c == '"') {
-            quoted += '"';
-        }
-    }
-    return quoted + "\"";
-}
-
-// The text table: right-aligned columns two blanks apart, as veltrane-calc prints it.
-std::string TextTable(const std::vector<Column>& columns,
-                      const std::vector<std::vector<Cell>>& rows) {
-    std::vector<size_t> widths;
-    for (size_t i = 0; i < columns.size(); ++i) {
-        size_t width = columns[i].header.size();
-        for (const std::vector<Cell>& row : rows) {
-            width = std::max(width, row[i].text.size());
-        }
-        widths.push_back(width);
-    }
-    std::string text;
-    const auto line = [&](const auto& textOf) {
-        for (size_t i = 0; i < columns.size(); ++i) {
-            const std::string& cell = textOf(i);
-            text += i == 0 ? "" : "  ";
-            text.append(widths[i] > cell.size() ? widths[i] - cell.size() : 0, ' ');
-            text += cell;
-        }
-        text += '\n';
-    };
-    line([&](size_t i) -> const std::string& { return columns[i].header; });
-    for (const std::vector<Cell>& row : rows) {
-        line([&](size_t i) -> const std::string& { return row[i].text; });
-    }
-    return text;
-}
-
-// veltrane-calc --table RATE (an empty rate box adds no rate): the standard rates up to the
-// bound, then the desired rate, each with the window's answer and the chip's best.
-val RateTable(const std::string& crystal, const std::string& scale, const std::string& maxBaud,
-              const std::string& rate, const std::string& frame, const std::string& ppm,
-              const std::string& farEnd) {
+// veltrane-calc RATE: the window's Calculate for one rate, as its lines ("Caption : value").
+val Query(const val& texts) {
     ClockConfig config;
-    LinkConditions link;
-    std::vector<uint32_t> extraRates;
-    std::optional<Refusal> refusal = ReadClock(crystal, scale, maxBaud, config);
+    std::vector<uint32_t> rates;
+    Refused refusal = ReadClock(texts, config);
     if (!refusal) {
-        refusal = ReadLink(frame, ppm, farEnd, link);
-    }
-    if (!refusal) {
-        refusal = CheckDomain(config);
-    }
-    if (!refusal && !rate.empty()) {
-        uint32_t desired = 0;
-        refusal = ReadRate("rate", "RATE", rate, desired);
-        extraRates.push_back(desired);
+        refusal = ReadRates(texts, false, rates);
     }
     if (refusal) {
         return RefusalObject(*refusal);
     }
-    const std::vector<Column> columns = TableColumns();
-    std::vector<std::vector<Cell>> rows;
-    for (const StandardRateRow& row :
-         StandardRateRows(config.crystalHz, config.clockScale, config.maxBaud, extraRates, link)) {
-        std::vector<Cell> cells{Number(row.rate), Flag(row.window.has_value())};
-        AppendSetting(cells, row.window);
-        AppendSetting(cells, row.best);
-        rows.push_back(std::move(cells));
-    }
-    std::string csv;
-    val headers = val::array();
-    for (size_t i = 0; i < columns.size(); ++i) {
-        csv += (i == 0 ? "" : ",") + columns[i].key;
-        headers.call<void>("push", columns[i].header);
-    }
-    csv += "\r\n";
-    val texts = val::array();
-    for (const std::vector<Cell>& row : rows) {
-        val line = val::array();
-        for (size_t i = 0; i < row.size(); ++i) {
-            csv += (i == 0 ? "" : ",") + CsvField(row[i].field);
-            line.call<void>("push", row[i].text);
-        }
-        csv += "\r\n";
-        texts.call<void>("push", line);
-    }
+    UseClock(config);
+    RateQueryResult result;
+    QueryBaudRate(rates.front(), result);
+    Report report = QueryReport();
+    AddQueryRow(report, rates.front(), result);
+    // The page fills its six results from the lines, by caption: one string to hand over.
     val answer = val::object();
-    answer.set("headers", headers);
-    answer.set("rows", texts);
-    answer.set("text", TextTable(columns, rows));
-    answer.set("csv", csv);
+    answer.set("accepted", result.accepted != 0);
+    answer.set("lines", RenderLines(report));
     return answer;
 }
 
+// veltrane-calc --table RATE (an empty rate box adds no rate): the standard rates up to the
+// bound, then the desired rate, each with the window's answer and the chip's best.
+val RateTable(const val& texts) {
+    ClockConfig config;
+    LinkConditions link;
+    std::vector<uint32_t> rates;
+    Refused refusal = ReadClock(texts, config);
+    if (!refusal) {
+        refusal = ReadLink(texts, link);
+    }
+    if (!refusal) {
+        refusal = ReadRates(texts, true, rates);
+    }
+    if (refusal) {
+        return RefusalObject(*refusal);
+    }
+    return ReportObject(StandardRateReport(
+        ScaleClock(config.crystalHz, config.clockScale),
+        StandardRateRows(config.crystalHz, config.clockScale, config.maxBaud, rates, link)));
+}
+
+// veltrane-calc --alternatives[=count] [--rank margin] RATE: the best settings the registers
+// allow for the desired rate, ranked by deviation or by margin.
+val Settings(const val& texts, uint32_t count, bool byMargin) {
+    ClockConfig config;
+    LinkConditions link;
+    std::vector<uint32_t> rates;
+    Refused refusal = ReadClock(texts, config);
+    if (!refusal) {
+        refusal = ReadLink(texts, link);
+    }
+    if (!refusal) {
+        refusal = ReadRates(texts, false, rates);
+    }
+    if (refusal) {
+        return RefusalObject(*refusal);
+    }
+    UseClock(config);
+    const uint32_t desired = rates.front();
+    const TimesClockBudget budget = BudgetPerTimesClock(link);
+    const ExhaustiveQueryResult result =
+        QueryExhaustive(desired, count, byMargin ? &budget : nullptr);
+    const std::optional<LinkSetting> calculator =
+        WindowLinkSetting(config.crystalHz, config.clockScale, config.maxBaud, desired, link);
+    Report report = SettingsReport();
+    AddSettingsRows(report, GetModuleClock(), desired, result.ranked, link,
+                    calculator ? std::optional(calculator->settings) : std::nullopt);
+    return ReportObject(report);
+}
+
+// veltrane-calc --decode D,T,P: the rate the registers produce, the nearest standard rate and
+// the margin there.
+val Decode(const val& texts) {
+    ClockConfig config;
+    LinkConditions link;
+    DecodedRegisters registers;
+    Refused refusal = ReadClock(texts, config, true);
+    if (!refusal) {
+        refusal = ReadLink(texts, link);
+    }
+    if (!refusal) {
+        refusal = ReadRegisters(texts, registers);
+    }
+    if (refusal) {
+        return RefusalObject(*refusal);
+    }
+    const uint32_t clock = ScaleClock(config.crystalHz, config.clockScale);
+    return ReportObject(DecodeReport(clock, DecodeRegisters(clock, registers, link)));
+}
+
+// veltrane-calc --find-crystal --top count: the catalogue's crystals ranked for the standard
+// rates up to 921600 at the clock scale and bound. The crystal box plays no part: each crystal
+// of the catalogue is judged at its own clock.
+val Crystals(const val& texts, uint32_t count) {
+    ClockConfig config;
+    LinkConditions link;
+    Refused refusal = ReadScaleAndBound(texts, config);
+    if (!refusal) {
+        refusal = ReadLink(texts, link);
+    }
+    if (refusal) {
+        return RefusalObject(*refusal);
+    }
+    const std::vector<uint32_t> rates = DefaultCrystalRates();
+    const std::vector<CrystalScore> scores =
+        RankCrystals(CrystalCatalogue(), config.clockScale, config.maxBaud, rates, link,
+                     [](size_t, size_t) { return true; });
+    return ReportObject(CrystalReport(scores, rates.size(), count));
+}
+
 // veltrane-calc --survey: both settings algorithms over every rate below 4.5 MBaud at 18 MHz.
-std::string SurveyReport() {
+std::string Survey() {
     return RunSurveyReport();
 }
 
@@ -345,5 +342,8 @@ EMSCRIPTEN_BINDINGS(veltrane) {
     CreateUart();  // the one model object, for the page's whole life
     emscripten::function("query", &Query);
     emscripten::function("rateTable", &RateTable);
-    emscripten::function("surveyReport", &SurveyReport);
+    emscripten::function("settings", &Settings);
+    emscripten::function("decode", &Decode);
+    emscripten::function("crystals", &Crystals);
+    emscripten::function("surveyReport", &Survey);
 }

@@ -11,7 +11,7 @@ const { server, url } = await servePage(resolve(pageDir));
 const { browser, close } = await launchChromium();
 try {
   const page = await browser.newPage();
-  await page.setViewport({ width: 1180, height: 1240 });
+  await page.setViewport({ width: 1180, height: 1500 });
   await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: 'light' }]);
   await page.goto(url);
   await page.waitForSelector('html[data-ready="true"]', { timeout: 20000 });

@@ -154,21 +154,27 @@ try {
     });
   }
 
-  // One link table: the standard rates up to the bound and the desired rate, with a frame, a
-  // crystal tolerance and a far end; its cells as veltrane-calc's text table and its CSV
-  // download byte for byte.
-  const linkArgs = ['--crystal', '1843200', '--scale', '1', '--max', '460800', '--frame', '7E1',
-                    '--ppm', '50', '--far-end', '0.5'];
-  await check('link table and its CSV download', async () => {
-    await fill({ crystal: '1843200', scale: '1', max: '460800', rate: '250000' });
+  // The link answers: the report table's cells as veltrane-calc's text table.
+  const reportRows = () => page.$$eval('#report-table tr', (trs) =>
+    trs.map((tr) => [...tr.cells].map((cell) => cell.textContent)));
+  const textRows = (text) => text.trimEnd().split('\n').map((l) => l.trim().split(/ {2,}/));
+  const expectTable = async (expected) =>
+    expectEqual(JSON.stringify(await reportRows()), JSON.stringify(textRows(expected)),
+                'table cells');
+  const conditions = ['--frame', '7E1', '--ppm', '50', '--far-end', '0.5'];
+  const linkArgs = ['--crystal', '1843200', '--scale', '1', '--max', '460800', ...conditions];
+  const fillLink = async (rate = '250000') => {
+    await fill({ crystal: '1843200', scale: '1', max: '460800', rate });
     await type('Frame', '7E1');
     await type('Crystal Tolerance (ppm)', '50');
-    await (await type('Far End Error (%)', '0.5')).press('Enter');
-    const expected = calcOutput([...linkArgs, '--table', '250000']).stdout;
-    const rows = await page.$$eval('#rate-table tr', (trs) =>
-      trs.map((tr) => [...tr.cells].map((cell) => cell.textContent)));
-    const expectedRows = expected.trimEnd().split('\n').map((l) => l.trim().split(/ {2,}/));
-    expectEqual(JSON.stringify(rows), JSON.stringify(expectedRows), 'table cells');
+    return type('Far End Error (%)', '0.5');
+  };
+
+  // One standard-rate table with a frame, a crystal tolerance and a far end, and its CSV
+  // download byte for byte.
+  await check('link table and its CSV download', async () => {
+    await (await fillLink()).press('Enter');
+    await expectTable(calcOutput([...linkArgs, '--table', '250000'], [0, 1]).stdout);
 
     const client = await page.createCDPSession();
     await client.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
@@ -177,19 +183,50 @@ try {
     for (let i = 0; i < 100 && !existsSync(file); ++i) {
       await new Promise((done) => setTimeout(done, 100));
     }
-    const csv = calcOutput([...linkArgs, '--table', '--csv', '250000']).stdout;
+    const csv = calcOutput([...linkArgs, '--table', '--csv', '250000'], [0, 1]).stdout;
     expectEqual(readFileSync(file, 'utf8'), csv, 'CSV download');
   });
 
-  await check('link options refused', async () => {
-    for (const [label, typed, option] of [['Frame', '8X1', '--frame'],
-                                          ['Crystal Tolerance (ppm)', '-1', '--ppm'],
-                                          ['Far End Error (%)', '1.23456', '--far-end']]) {
+  // The other link answers at the same conditions: how each is asked for, and veltrane-calc's
+  // arguments (the crystal finder takes no crystal: it ranks the catalogue's).
+  const answers = [
+    ['settings by margin', async () => {
+      await fillLink('115200');
+      await page.select('aria/Settings for the desired rate by[role="combobox"]', 'margin');
+      await page.click('aria/Show Settings[role="button"]');
+    }, [...linkArgs, '--alternatives=10', '--rank', 'margin', '115200']],
+    ['decode', async () => {
+      await fillLink();
+      await (await type('Registers (D,T,P)', '0x0001,16,0xe6')).press('Enter');
+    }, [...linkArgs, '--decode', '0x0001,16,0xe6']],
+    ['crystal finder', async () => {
+      await fillLink();
+      await page.click('aria/Find Crystals[role="button"]');
+    }, ['--scale', '1', '--max', '460800', ...conditions, '--find-crystal', '--top', '10']],
+  ];
+  for (const [name, ask, args] of answers) {
+    await check(`link answer: ${name}`, async () => {
+      await ask();
+      const text = calcOutput(args).stdout;
+      // The settings come after the desired rate's line.
+      await expectTable(name.startsWith('settings') ? text.slice(text.indexOf('\n') + 1) : text);
+    });
+  }
+
+  await check('link values refused', async () => {
+    for (const [label, typed, args] of [
+      ['Frame', '8X1', ['--table', '--frame', '8X1']],
+      ['Crystal Tolerance (ppm)', '-1', ['--table', '--ppm', '-1']],
+      ['Far End Error (%)', '1.23456', ['--table', '--far-end', '1.23456']],
+      ['Registers (D,T,P)', '2,3,152', ['--decode', '2,3,152']],
+      ['Registers (D,T,P)', '2,16', ['--decode', '2,16']]]) {
       await type('Frame', '8N1');
       await type('Crystal Tolerance (ppm)', '');
+      await type('Far End Error (%)', '');
       await (await type(label, typed)).press('Enter');
-      const line = calcOutput(['--table', option, typed], [2]).stderr;
-      expectEqual(line, `veltrane-calc: ${option}: ${await message(label)}\n`, label);
+      const line = calcOutput(args, [2]).stderr;
+      expectEqual(line, `veltrane-calc: ${args.at(-2)}: ${await message(label)}\n`, label);
+      expectEqual(await page.$eval('#report', (report) => report.hidden), true, 'no report');
     }
   });
 
