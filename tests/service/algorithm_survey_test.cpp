@@ -189,7 +189,8 @@ protected:
 
 // Counting stretch by stretch, over any number of threads, gives the plain loop's counts: the
 // low rates (single-rate stretches up to 10000), a middle band and the top below a quarter of
-// the clock; all of them at 1843200 Hz.
+// the clock; all of them at 1843200 Hz. At 200 MHz the top lies above the exact domain, where
+// every rate is searched on its own.
 TEST_P(SurveyClockTest, CountsMatchThePlainLoop) {
     const SurveyClockCase& c = GetParam();
     Configure(c.clock, 1, 0);
@@ -213,7 +214,8 @@ INSTANTIATE_TEST_SUITE_P(Clocks, SurveyClockTest,
                          testing::Values(SurveyClockCase{"C1843200", 1843200, 1},
                                          SurveyClockCase{"C14745600", 14745600, 3},
                                          SurveyClockCase{"C60M", 60000000, 2},
-                                         SurveyClockCase{"C72M", 72000000, 4}),
+                                         SurveyClockCase{"C72M", 72000000, 4},
+                                         SurveyClockCase{"C200M", 200000000, 2}),
                          CaseName());
 
 }  // namespace
