@@ -4,11 +4,13 @@
 #include <QStringList>
 #include <QThread>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "app/veltrane_app.h"
+#include "resources/version_notice.h"
 #include "service/rate_service.h"
 
 namespace {
@@ -45,6 +47,20 @@ void SetUpParser(QCommandLineParser& parser) {
     parser.addVersionOption();
 }
 
+// Prints text on standard output and ends the program: 0, or 3 when it could not be written.
+[[noreturn]] void PrintAndExit(const QByteArray& text) {
+    errno = 0;
+    if (std::fwrite(text.constData(), 1, static_cast<size_t>(text.size()), stdout) !=
+            static_cast<size_t>(text.size()) ||
+        std::fflush(stdout) != 0) {
+        const int error = errno;
+        std::fprintf(stderr, "veltrane: write error%s%s\n", error != 0 ? ": " : "",
+                     error != 0 ? std::strerror(error) : "");
+        std::exit(3);
+    }
+    std::exit(0);
+}
+
 // --help and --version, answered on standard output before Qt's platform starts, so without
 // a window or a display, whatever else is on the command line. Returns only when neither is
 // asked for. (--help-all lists Qt's own options too, which needs the platform.)
@@ -56,9 +72,12 @@ void AnswerHelp(int argc, char** argv) {
     for (qsizetype i = 1; i < arguments.size() && arguments[i] != QStringLiteral("--"); ++i) {
         const QString& argument = arguments[i];
         if (argument == QStringLiteral("-h") || argument == QStringLiteral("--help") ||
-            argument == QStringLiteral("-?") || argument == QStringLiteral("-v") ||
-            argument == QStringLiteral("--version")) {
-            parser.process(QStringList{arguments[0], argument});  // prints and exits
+            argument == QStringLiteral("-?")) {
+            PrintAndExit(parser.helpText().toLocal8Bit());
+        }
+        if (argument == QStringLiteral("-v") || argument == QStringLiteral("--version")) {
+            PrintAndExit(QByteArrayLiteral("veltrane " VELTRANE_VERSION "\n") + kVersionNotice +
+                         '\n');
         }
     }
 }

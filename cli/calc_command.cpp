@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cli/argument_text.h"
+#include "cli/calc_help.h"
 #include "resources/crystal_catalogue.h"
 #include "service/rate_service.h"
 #include "service/reports.h"
@@ -240,27 +241,29 @@ std::string OutOfRangeMessage(const CalcConfig& config) {
 }
 
 constexpr char kFooter[] = R"(Exact rates:
-  Beyond the plain query (--exhaustive, --alternatives, --coverage, --table, --decode,
-  --find-crystal) a setting's rate is the exact clock x 8 / (divisor x times clock x
-  prescaler), not truncated: it decides the one-percent window, the deviation and the
-  margin, and is shown with two decimals when it is not whole.
+  Beyond the plain query (--exhaustive, --alternatives, --coverage, --table,
+  --decode, --find-crystal) a setting's rate is the exact clock x 8 / (divisor x
+  times clock x prescaler), not truncated: it decides the one-percent window,
+  the deviation and the margin, and is shown with two decimals when it is not
+  whole.
 
 Link margin:
-  A frame is a start bit, the data bits, an optional parity bit and stop bits; the receiver
-  samples the first stop bit at its middle, L - 0.5 bit times after the start edge
-  (L = 1 + data + parity + 1), and sees the start edge up to 1/t bit late at times clock t.
-  So the two ends may differ by F = (0.5 - 1/t) / (L - 0.5) in all: 4.605 % at t = 16 and
-  8N1, 3.947 % at 8, 2.632 % at 4. Each end may use half of it, B = F / 2, or
-  B = F - |far end| with --far-end. This end's error is that of the exact produced rate, plus
-  the crystal's --ppm: ok when it is at most B / 2, tight up to B, fails beyond. The best
-  setting for the link (--table, --find-crystal, --rank margin) is the one with the most
-  margin left.
+  A frame is a start bit, the data bits, an optional parity bit and stop bits;
+  the receiver samples the first stop bit at its middle, L - 0.5 bit times after
+  the start edge (L = 1 + data + parity + 1), and sees the start edge up to 1/t
+  bit late at times clock t. So the two ends may differ by
+  F = (0.5 - 1/t) / (L - 0.5) in all: 4.605 % at t = 16 and 8N1, 3.947 % at 8,
+  2.632 % at 4. Each end may use half of it, B = F / 2, or B = F - |far end|
+  with --far-end. This end's error is that of the exact produced rate, plus the
+  crystal's --ppm: ok when it is at most B / 2, tight up to B, fails beyond. The
+  best setting for the link (--table, --find-crystal, --rank margin) is the one
+  with the most margin left.
 
 Input:
   A RATE of - reads the rates from standard input, separated by white space or
-  line breaks; so does a call with no RATE when standard input is not a terminal.
-  Values are strict decimal integers. An option given twice takes its last value;
-  after -- every argument is a RATE.
+  line breaks; so does a call with no RATE when standard input is not a
+  terminal. Values are strict decimal integers. An option given twice takes its
+  last value; after -- every argument is a RATE.
 
 Exit status:
   0  every rate was accepted
@@ -323,21 +326,6 @@ DecodedRegisters ParseRegisters(const std::string& text) {
     registers.prescaler = static_cast<uint8_t>(field(secondComma + 1, text.size(), 8, 255));
     return registers;
 }
-
-// Help as a man page reads: each option with the name of its value, nothing else.
-class CalcFormatter final : public CLI::Formatter {
-public:
-    std::string make_option_name(const CLI::Option* option, bool positional) const override {
-        if (option->get_name() == "--alternatives") {
-            return "--alternatives[=N]";
-        }
-        return CLI::Formatter::make_option_name(option, positional);
-    }
-    std::string make_option_opts(const CLI::Option* option) const override {
-        const std::string type = option->get_type_name();
-        return type.empty() ? std::string() : " " + type;
-    }
-};
 
 // The options' texts as given; every value is read strictly here, never in CLI11's base 0.
 struct OptionTexts {
@@ -488,12 +476,9 @@ void ReadModeValues(const OptionTexts& t, const OptionHandles& o, const CalcStre
 CalcOptions ReadOptions(CLI::App& app, int argc, const char* const* argv,
                         const CalcStreams& streams) {
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    app.footer(kFooter);
-    app.formatter(std::make_shared<CalcFormatter>());
-    app.get_formatter()->column_width(26);
     OptionTexts texts;
     const OptionHandles given = DeclareOptions(app, texts);
-    app.set_version_flag("--version", std::string("veltrane-calc ") + VELTRANE_VERSION);
+    DescribeHelp(app, kFooter);
     app.parse(argc, argv);
 
     CalcOptions options;
@@ -646,18 +631,32 @@ int RunOptions(const CalcOptions& options, std::ostream& out, const Progress& pr
     return status;
 }
 
+// The status once the output is flushed: a test bench that lost the output must not see
+// success, after the help as after the answers.
+int Finished(const CalcStreams& streams, int status) {
+    if (streams.out) {
+        errno = 0;  // else errno still tells why the failed write failed
+        streams.out.flush();
+    }
+    if (!streams.out) {
+        const int error = errno;
+        streams.err << "veltrane-calc: write error"
+                    << (error != 0 ? std::string(": ") + std::strerror(error) : std::string())
+                    << '\n';
+        return kWriteError;
+    }
+    return status;
+}
+
 }  // namespace
 
 int RunCalc(int argc, const char* const* argv, const CalcStreams& streams) {
-    CLI::App app{
-        "Baud-rate registers of a 950-type UART: divisor, times clock and prescaler "
-        "for each desired RATE, or the nearest reachable rates.",
-        "veltrane-calc"};
+    CLI::App app{std::string(), "veltrane-calc"};  // the description is the help's own
     CalcOptions options;
     try {
         options = ReadOptions(app, argc, argv, streams);
     } catch (const CLI::Success& e) {  // --help and --version
-        return app.exit(e, streams.out, streams.err);
+        return Finished(streams, app.exit(e, streams.out, streams.err));
     } catch (const CLI::ParseError& e) {
         streams.err << "veltrane-calc: " << EscapeControls(e.what()) << " (see --help)\n";
         return kBadUsage;
@@ -686,15 +685,5 @@ int RunCalc(int argc, const char* const* argv, const CalcStreams& streams) {
         streams.err << '\n';
     }
     DestroyUart();
-    // A test bench that lost the output must not see success.
-    errno = 0;
-    streams.out.flush();
-    if (!streams.out) {
-        const int error = errno;
-        streams.err << "veltrane-calc: write error"
-                    << (error != 0 ? std::string(": ") + std::strerror(error) : std::string())
-                    << '\n';
-        status = kWriteError;
-    }
-    return status;
+    return Finished(streams, status);
 }

@@ -2,7 +2,7 @@
 # Runs one veltrane-calc case and checks its exit status, its standard output and, when given,
 # its one line of standard error.
 #   cmake -DPROGRAM=... -DARGS="a|b" -DSTATUS=N [-DEXPECTED=file | -DEXPECTED_TEXT=text |
-#         -DSTDOUT_MATCHES=regex | -DOUTPUT_FILE=path]
+#         -DSTDOUT_MATCHES=regex | -DOUTPUT_FILE=path] [-DMAX_WIDTH=columns]
 #         [-DINPUT=file [-DINPUT_REPEAT=text -DREPEAT=N]] [-DSTDERR=regex] -P run_case.cmake
 # Without an expected output, standard output must stay empty. Standard input is INPUT, or
 # /dev/null; with INPUT_REPEAT, INPUT is first written with that text N times. <LF> in an
@@ -26,6 +26,13 @@ else()
 endif()
 if(NOT status STREQUAL STATUS)
     message(FATAL_ERROR "exit status ${status}, expected ${STATUS}\nstdout:\n${out}\nstderr:\n${err}")
+endif()
+if(DEFINED MAX_WIDTH)
+    math(EXPR wider "${MAX_WIDTH} + 1")
+    string(REPEAT "[^\n]" ${wider} wide_line)
+    if(out MATCHES "${wide_line}")
+        message(FATAL_ERROR "a line of stdout is wider than ${MAX_WIDTH} columns:\n${out}")
+    endif()
 endif()
 if(DEFINED STDOUT_MATCHES)
     if(NOT out MATCHES "${STDOUT_MATCHES}")
