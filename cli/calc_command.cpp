@@ -247,17 +247,21 @@ constexpr char kFooter[] = R"(Exact rates:
   the deviation and the margin, and is shown with two decimals when it is not
   whole.
 
-Link margin:
+Will the link work:
   A frame is a start bit, the data bits, an optional parity bit and stop bits;
-  the receiver samples the first stop bit at its middle, L - 0.5 bit times after
-  the start edge (L = 1 + data + parity + 1), and sees the start edge up to 1/t
-  bit late at times clock t. So the two ends may differ by
-  F = (0.5 - 1/t) / (L - 0.5) in all: 4.605 % at t = 16 and 8N1, 3.947 % at 8,
-  2.632 % at 4. Each end may use half of it, B = F / 2, or B = F - |far end|
-  with --far-end. This end's error is that of the exact produced rate, plus the
-  crystal's --ppm: ok when it is at most B / 2, tight up to B, fails beyond. The
-  best setting for the link (--table, --find-crystal, --rank margin) is the one
-  with the most margin left.
+  L = 1 + data + parity + 1 bits up to the first stop bit, the last sample. A
+  receiver at oversampling t sees the start edge up to 1/t bit late and samples
+  each bit at its centre, so it takes a sender up to H = L / (L - 1/2 + 1/t)
+  times its own rate: 4.575 % at t = 16 and 8N1, 3.896 % at 8, 2.564 % at 4.
+  This end's rate is the exact produced one, moved by --ppm to the worse side.
+  Far end unknown: each end may be off by sqrt(H): ok while this end's rate over
+  the desired (or the inverse) is at most H^(1/4), tight up to H^(1/2), fails
+  beyond. Far end known (--far-end PCT, signed, positive when it is faster):
+  ok while this end over the far end (and the inverse) is at most H^(1/2),
+  tight up to H, fails beyond, each direction by its receiver's oversampling.
+  The margin is how far this end's rate may still move, in percent of the
+  desired rate, before it fails; the best setting for the link (--table,
+  --find-crystal, --rank margin) has the most.
 
 Input:
   A RATE of - reads the rates from standard input, separated by white space or
@@ -291,7 +295,7 @@ void ReadLinkOptions(CalcOptions& options, const std::string& frame, const std::
             static_cast<uint32_t>(ParseValue("--ppm", *ppm, 0, 1000000, kPpmValues));
     }
     if (farEnd != nullptr) {
-        const std::optional<uint32_t> millionths = ParsePercentMillionths(*farEnd);
+        const std::optional<int32_t> millionths = ParseFarEndMillionths(*farEnd);
         if (!millionths) {
             throw UsageError{"--far-end: " + QuoteArgument(*farEnd) + " is not " + kFarEndValues};
         }
@@ -376,7 +380,7 @@ OptionHandles DeclareOptions(CLI::App& app, OptionTexts& t) {
         app.add_option("--ppm", t.ppm, "this end's crystal tolerance in ppm, 0 to 1000000 (0)")
             ->type_name("N");
     o[kFarEnd] = app.add_option("--far-end", t.farEnd,
-                                "the far end's rate error in percent, e.g. 1.5; unknown: half each")
+                                "the far end's rate error in percent, -10 to 10 (positive: faster)")
                      ->type_name("PCT");
     o[kRank] = app.add_option("--rank", t.rank,
                               "rank the exhaustive search by deviation (default) or margin")

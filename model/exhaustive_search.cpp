@@ -7,6 +7,7 @@
 #include "model/int128.h"
 #include "model/register_products.h"
 #include "model/registers.h"
+#include "model/wide_integer.h"
 
 // Notation. E = 800 x clock (below 2^42); a register product R = divisor x times clock x
 // prescaler is producible when some triple has it. R lies in rate b's window exactly when
@@ -59,30 +60,46 @@ struct Candidate {
     uint32_t timesClock;
     uint32_t prescaler;
     uint32_t divisor;
-    uint64_t error;   // |8 clock - b R|
-    uint64_t target;  // b R
+    uint64_t error;      // |8 clock - b R|
+    uint64_t target;     // b R
+    uint64_t eightFold;  // 8 clock
 };
 
 Candidate MakeCandidate(uint32_t clock, uint32_t rate, uint32_t t, uint32_t prescaler,
                         uint32_t divisor) {
     const uint64_t target = uint64_t{rate} * divisor * t * prescaler;
     const uint64_t eightFold = uint64_t{clock} * 8;
-    return {t, prescaler, divisor, eightFold > target ? eightFold - target : target - eightFold,
-            target};
+    return {t,       prescaler,
+            divisor, eightFold > target ? eightFold - target : target - eightFold,
+            target,  eightFold};
+}
+
+// A candidate's margin under budget, over b R x 2^kBudgetBits: with rho = 8 clock / (b R),
+// min(highest - rho, rho - lowest) x b R x 2^kBudgetBits. Below 2^86 in magnitude for the
+// rates ranked (b R < 2^37, the budget below 2^51).
+Wide MarginOver(const Candidate& c, const TimesClockBudget& budget) {
+    const Wide rho = Wide{c.eightFold} * PowerOfTwo<kBudgetBits>();
+    const Wide target = c.target;
+    return std::min(Wide{budget.highest[c.timesClock]} * target - rho,
+                    rho - Wide{budget.lowest[c.timesClock]} * target);
+}
+
+// The sign of margin(a) - margin(b): m_a / c_a against m_b / c_b, cross-multiplied (below
+// 2^123).
+int CompareCandidateMargins(const Candidate& a, const Candidate& b,
+                            const TimesClockBudget& budget) {
+    const Wide left = MarginOver(a, budget) * Wide{b.target};
+    const Wide right = MarginOver(b, budget) * Wide{a.target};
+    return left < right ? -1 : left > right ? 1 : 0;
 }
 
 // Whether a ranks before b: the larger margin when budget is given, then the smaller relative
 // error, the higher times clock, the lower prescaler, the lower divisor.
 bool RanksBefore(const Candidate& a, const Candidate& b, const TimesClockBudget* budget) {
-    if (budget != nullptr && a.timesClock != b.timesClock) {
-        // A_a / D - e_a > A_b / D - e_b, i.e. (A_a - A_b) c_a c_b > (e_a c_b - e_b c_a) D.
-        const Wide left =
-            (Wide{budget->numerator[a.timesClock]} - Wide{budget->numerator[b.timesClock]}) *
-            Wide{a.target} * Wide{b.target};
-        const Wide right =
-            (Wide{a.error} * b.target - Wide{b.error} * a.target) * Wide{budget->denominator};
-        if (left != right) {
-            return left > right;
+    if (budget != nullptr) {
+        const int margins = CompareCandidateMargins(a, b, *budget);
+        if (margins != 0) {
+            return margins > 0;
         }
     }
     const uint64_t errorA = a.error * b.target;  // both below 2^64: see the sizes above
@@ -126,30 +143,55 @@ bool Accepts(const ProductRange& accepted, uint64_t divisor, uint64_t product) {
            registers >= accepted.lowest && registers <= accepted.highest;
 }
 
+// The register product below which a times clock's rates lie above its best rate: with budget,
+// the largest R whose rate 8 clock / R is at least the centre of lowest and highest; without,
+// the largest whose rate is at least the searched rate.
+uint64_t CentreProduct(uint32_t clock, uint32_t rate, uint32_t t, const TimesClockBudget* budget) {
+    if (budget == nullptr) {
+        return uint64_t{clock} * 8 / rate;
+    }
+    // 8 clock / R >= (lowest + highest) / 2^(kBudgetBits + 1) x rate.
+    const Wide centre = Wide{budget->lowest[t] + budget->highest[t]} * Wide{rate};
+    if (centre == 0) {
+        return UINT32_MAX;
+    }
+    const Wide product = Wide{uint64_t{clock} * 8} * PowerOfTwo<kBudgetBits + 1>() / centre;
+    return static_cast<uint64_t>(std::min(product, Wide{UINT32_MAX}));
+}
+
 // For each times clock and prescaler, the two runs of accepted divisors moving away from the
-// rate: downwards from the last divisor that produces at least the rate, upwards from the next
-// (0 for a run that is empty); visit returns false when it wants no more prescalers of the
-// times clock. Each run's distance to the rate grows step by step, and a run
-// ends at the first divisor outside the window. No division per pair: floor(8C / (b t p)) is
-// floor(floor(8C / b) / (t p)), taken through the pair's reciprocal and corrected.
+// times clock's best rate (the searched rate without budget): downwards from the last divisor
+// that produces at least that rate, upwards from the next, each started at the window's edge
+// when that rate lies outside the window (0 for a run that is empty); visit returns false
+// when it wants no more prescalers of the times clock. Each run's distance to that rate grows
+// step by step, and a run ends at the first divisor outside the window. No division per pair
+// as a rule: floor(X / (t p)) is taken through the pair's reciprocal and corrected.
 template <typename Visit>
-void ForEachNearestDivisors(uint32_t clock, uint32_t rate, Visit visit) {
+void ForEachNearestDivisors(uint32_t clock, uint32_t rate, const TimesClockBudget* budget,
+                            Visit visit) {
     const ProductRange accepted = AcceptedProducts(clock, rate);
-    const uint64_t atLeastRate = uint64_t{clock} * 8 / rate;
-    const auto x = static_cast<double>(atLeastRate);
     for (uint32_t t = kLowestTimesClock; t <= kHighestTimesClock; ++t) {
+        const uint64_t centreProduct = CentreProduct(clock, rate, t, budget);
+        const auto x = static_cast<double>(centreProduct);
         for (uint32_t prescaler = kLowestPrescaler; prescaler <= kHighestPrescaler; ++prescaler) {
             const uint64_t product = uint64_t{t} * prescaler;
             // x < 2^36 and the quotient below 2^31: the estimate is off by at most one.
             uint64_t split = static_cast<uint64_t>(x * Reciprocal(t, prescaler));
-            if (split * product > atLeastRate) {
+            if (split * product > centreProduct) {
                 --split;
-            } else if ((split + 1) * product <= atLeastRate) {
+            } else if ((split + 1) * product <= centreProduct) {
                 ++split;
             }
             // Past the last divisor the run downwards starts at the last one.
-            const uint64_t down = std::min<uint64_t>(split, kHighestDivisor);
-            const uint64_t up = split + 1;
+            uint64_t down = std::min<uint64_t>(split, kHighestDivisor);
+            uint64_t up = split + 1;
+            // A best rate outside the window: the runs start at its edges.
+            if (down * product > accepted.highest) {
+                down = accepted.highest / product;
+            }
+            if (up * product < accepted.lowest) {
+                up = (accepted.lowest + product - 1) / product;
+            }
             const bool downward = Accepts(accepted, down, product);
             const bool upward = Accepts(accepted, up, product);
             if ((downward || upward) &&
@@ -191,7 +233,7 @@ std::vector<UartSettings> FindRankedSettings(uint32_t clock, uint32_t rate, size
     };
     std::vector<Cursor> runs;
     ForEachNearestDivisors(
-        clock, rate, [&](uint32_t t, uint32_t prescaler, uint32_t down, uint32_t up) {
+        clock, rate, budget, [&](uint32_t t, uint32_t prescaler, uint32_t down, uint32_t up) {
             if (down != 0) {
                 runs.push_back({MakeCandidate(clock, rate, t, prescaler, down), false});
             }
@@ -222,8 +264,8 @@ std::optional<UartSettings> FindBestSetting(uint32_t clock, uint32_t rate,
     if (rate == 0 || clock == 0) {
         return std::nullopt;
     }
-    // The closest of each times clock first, in plain 64-bit comparisons; the budget only
-    // tells times clocks apart.
+    // The best of each times clock first (without budget in plain 64-bit comparisons), then
+    // the best of those.
     std::optional<Candidate> best;
     std::optional<Candidate> closest;
     const auto endTimesClock = [&] {
@@ -236,11 +278,11 @@ std::optional<UartSettings> FindBestSetting(uint32_t clock, uint32_t rate,
         if (closest && closest->timesClock != candidate.timesClock) {
             endTimesClock();
         }
-        if (!closest || RanksBefore(candidate, *closest, nullptr)) {
+        if (!closest || RanksBefore(candidate, *closest, budget)) {
             closest = candidate;
         }
     };
-    ForEachNearestDivisors(clock, rate,
+    ForEachNearestDivisors(clock, rate, budget,
                            [&](uint32_t t, uint32_t prescaler, uint32_t down, uint32_t up) {
                                if (down != 0) {
                                    offer(MakeCandidate(clock, rate, t, prescaler, down));
@@ -248,15 +290,22 @@ std::optional<UartSettings> FindBestSetting(uint32_t clock, uint32_t rate,
                                if (up != 0) {
                                    offer(MakeCandidate(clock, rate, t, prescaler, up));
                                }
-                               // An exact rate is the closest there is; the later
+                               // By distance an exact rate is the closest there is; the later
                                // prescalers of its times clock only tie, and rank after it.
-                               return closest->error != 0;
+                               return budget != nullptr || closest->error != 0;
                            });
     endTimesClock();
     if (!best) {
         return std::nullopt;
     }
     return SettingsOf(*best);
+}
+
+int CompareMargins(uint32_t clock, uint32_t rate, const TimesClockBudget& budget,
+                   const UartSettings& a, const UartSettings& b) {
+    return CompareCandidateMargins(MakeCandidate(clock, rate, a.timesClock, a.prescaler, a.divisor),
+                                   MakeCandidate(clock, rate, b.timesClock, b.prescaler, b.divisor),
+                                   budget);
 }
 
 bool IsRateReachable(uint32_t clock, uint32_t rate) {

@@ -39,19 +39,23 @@ ProducedRate ProducedRateOf(uint32_t clock, const UartSettings& settings);
 // Whether the exact rate of settings lies in rate's one-percent window.
 bool IsInWindow(uint32_t clock, const UartSettings& settings, uint32_t rate);
 
-// What ranking by link margin adds to a setting: the budget its times clock leaves, as
-// numerator[t] / denominator. A setting's margin is its times clock's budget less its relative
-// error |e| (the crystal's tolerance is the same for every setting and drops out).
+// What ranking by link margin needs: for each times clock, the produced rates between which the
+// link still works, relative to the searched rate and as numerators over 2^kBudgetBits. With
+// rho a setting's exact rate over the searched rate, its margin is
+// min(highest[t] - rho, rho - lowest[t]): the centre of the two is the best rate of that times
+// clock, which need not be the searched rate itself.
+inline constexpr int kBudgetBits = 48;
 struct TimesClockBudget {
-    std::array<int64_t, 17> numerator{};  // indexed by times clock; |value| below 2^46
-    uint64_t denominator = 1;             // positive, below 2^46
+    std::array<int64_t, 17> lowest{};   // indexed by times clock; 0 to below 2^51
+    std::array<int64_t, 17> highest{};  // at least lowest, below 2^51
 };
 
 // The accepted settings for rate at clock, best first, at most maxCount (SIZE_MAX for all).
 // Without budget: by the exact distance to the rate, then the higher times clock, the lower
 // prescaler, the lower divisor. With it: by the largest margin, then the smaller distance and
-// the same order. Only the divisors nearest the rate of each times clock and prescaler are
-// looked at, taken outward as the ranking needs them.
+// the same order. Only the divisors nearest the rate (with budget: nearest each times clock's
+// best rate) of each times clock and prescaler are looked at, taken outward as the ranking
+// needs them.
 std::vector<UartSettings> FindRankedSettings(uint32_t clock, uint32_t rate, size_t maxCount,
                                              const TimesClockBudget* budget = nullptr);
 
@@ -59,6 +63,11 @@ std::vector<UartSettings> FindRankedSettings(uint32_t clock, uint32_t rate, size
 // accepted.
 std::optional<UartSettings> FindBestSetting(uint32_t clock, uint32_t rate,
                                             const TimesClockBudget* budget = nullptr);
+
+// The sign of margin(a) - margin(b) under budget, for settings whose exact rates lie within a
+// few percent of rate.
+int CompareMargins(uint32_t clock, uint32_t rate, const TimesClockBudget& budget,
+                   const UartSettings& a, const UartSettings& b);
 
 // Whether some setting's exact rate lies inside rate's window.
 bool IsRateReachable(uint32_t clock, uint32_t rate);

@@ -1,25 +1,129 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "service/link_margin.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
 #include "model/int128.h"
 #include "model/registers.h"
+#include "model/wide_integer.h"
 
 namespace {
 
-using Wide = Int128;  // products of up to about 2^115
+constexpr uint64_t kMillion = 1000000;
 
-constexpr Wide kMillion = 1000000;
+// H(t, L) = L / (L - 1/2 + 1/t) = 2 t L / (t (2L - 1) + 2), at most 384 / 370.
+struct Limit {
+    uint64_t numerator;
+    uint64_t denominator;
+};
 
-// F(t, L) = (0.5 - 1/t) / (L - 0.5) = (t - 2) / (t (2L - 1)).
-Wide ToleranceNumerator(uint32_t t) {
-    return Wide{t} - 2;
+Limit ReceiverLimit(uint32_t t, uint32_t sampledBits) {
+    return {2 * uint64_t{t} * sampledBits, uint64_t{t} * (2 * uint64_t{sampledBits} - 1) + 2};
 }
-Wide ToleranceDenominator(uint32_t t, uint32_t sampledBits) {
-    return Wide{t} * (2 * Wide{sampledBits} - 1);
+
+long double ToLongDouble(const Limit& h) {
+    return static_cast<long double>(h.numerator) / static_cast<long double>(h.denominator);
 }
 
-double ToDouble(Wide numerator, Wide denominator) {
-    return static_cast<double>(numerator) / static_cast<double>(denominator);
+// A rate as an exact fraction, both parts below 2^53.
+struct Fraction {
+    uint64_t numerator;
+    uint64_t denominator;
+};
+
+// Whether the ratio of rate r to reference g, the crystal's ppm on the worse side, is at most
+// H^(1/k) both ways: (r (1 + c) / g)^k <= H and (g / (r (1 - c)))^k <= H, as products of up
+// to 4 x 3 + 1 factors below 2^53 (below 2^420 each).
+bool WithinRoot(const Fraction& r, const Fraction& g, uint32_t ppm, const Limit& h, size_t k) {
+    if (ppm >= kMillion) {
+        return false;  // this end's rate may be anything down to nothing
+    }
+    std::array<uint64_t, 13> left{};
+    std::array<uint64_t, 13> right{};
+    const auto fill = [k, &left, &right](std::array<uint64_t, 3> up, std::array<uint64_t, 3> down,
+                                         const Limit& limit) {
+        for (size_t i = 0; i < k; ++i) {
+            std::copy(up.begin(), up.end(), left.begin() + static_cast<std::ptrdiff_t>(3 * i));
+            std::copy(down.begin(), down.end(), right.begin() + static_cast<std::ptrdiff_t>(3 * i));
+        }
+        left[3 * k] = limit.denominator;
+        right[3 * k] = limit.numerator;
+    };
+    const std::span<const uint64_t> leftUsed(left.data(), 3 * k + 1);
+    const std::span<const uint64_t> rightUsed(right.data(), 3 * k + 1);
+    // r (1 + c) / g = rN gD (10^6 + c) / (rD gN 10^6).
+    fill({r.numerator, g.denominator, kMillion + ppm}, {r.denominator, g.numerator, kMillion}, h);
+    if (CompareProducts(leftUsed, rightUsed) > 0) {
+        return false;
+    }
+    // g / (r (1 - c)) = gN rD 10^6 / (gD rN (10^6 - c)).
+    fill({g.numerator, r.denominator, kMillion}, {g.denominator, r.numerator, kMillion - ppm}, h);
+    return CompareProducts(leftUsed, rightUsed) <= 0;
+}
+
+LinkVerdict Judge(const Fraction& r, const Fraction& g, uint32_t ppm, const Limit& h,
+                  size_t okRoot) {
+    if (WithinRoot(r, g, ppm, h, okRoot)) {
+        return LinkVerdict::Ok;
+    }
+    return WithinRoot(r, g, ppm, h, okRoot / 2) ? LinkVerdict::Tight : LinkVerdict::Fails;
+}
+
+LinkVerdict Worse(LinkVerdict a, LinkVerdict b) {
+    return static_cast<int>(a) > static_cast<int>(b) ? a : b;
+}
+
+// The far end's rate and the oversampling it receives at (0: this end's), when known.
+struct FarEndRate {
+    Fraction rate;
+    uint32_t oversampling;
+};
+
+std::optional<FarEndRate> KnownFarEnd(const LinkConditions& conditions, uint32_t desired,
+                                      const std::optional<FarEndSetting>& uart) {
+    if (uart) {
+        return FarEndRate{{uart->produced.numerator, uart->produced.denominator},
+                          uart->oversampling};
+    }
+    if (conditions.farEndPpm) {
+        const auto scaled = static_cast<uint64_t>(int64_t{1000000} + *conditions.farEndPpm);
+        return FarEndRate{{uint64_t{desired} * scaled, kMillion}, 0};
+    }
+    return std::nullopt;
+}
+
+// The limit of the tighter receiver: H grows with the oversampling.
+Limit PairLimit(uint32_t t, uint32_t farOversampling, uint32_t sampledBits) {
+    return ReceiverLimit(farOversampling != 0 ? std::min(t, farOversampling) : t, sampledBits);
+}
+
+// The rates, over the desired one, between which a setting of times clock t does not fail.
+struct PassingRange {
+    long double lowest;
+    long double highest;
+};
+
+PassingRange Passing(uint32_t t, const LinkConditions& conditions, uint32_t desired,
+                     const std::optional<FarEndRate>& far) {
+    const long double c = conditions.crystalPpm / 1e6L;
+    const uint32_t sampled = conditions.frame.SampledBits();
+    if (!far) {
+        const long double root = std::sqrt(ToLongDouble(ReceiverLimit(t, sampled)));
+        return {1 / (root * (1 - c)), root / (1 + c)};
+    }
+    const long double h = ToLongDouble(PairLimit(t, far->oversampling, sampled));
+    const long double phi = static_cast<long double>(far->rate.numerator) /
+                            (static_cast<long double>(far->rate.denominator) * desired);
+    return {phi / (h * (1 - c)), phi * h / (1 + c)};
+}
+
+// Where a fraction's ratios are clamped so that the ranking's sizes hold.
+constexpr int64_t kBudgetCeiling = int64_t{1} << 50;
+
+int64_t Clamped(Int128 value) {
+    return static_cast<int64_t>(std::min(value, Int128{kBudgetCeiling}));
 }
 
 }  // namespace
@@ -72,8 +176,54 @@ const char* VerdictName(LinkVerdict verdict) {
 }
 
 double TolerancePercent(uint32_t timesClock, uint32_t sampledBits) {
-    return 100 *
-           ToDouble(ToleranceNumerator(timesClock), ToleranceDenominator(timesClock, sampledBits));
+    return static_cast<double>(100 * (ToLongDouble(ReceiverLimit(timesClock, sampledBits)) - 1));
+}
+
+std::optional<LinkTarget> TargetForLink(const LinkConditions& conditions, uint32_t desired) {
+    LinkTarget target;
+    target.searchRate = desired;
+    if (conditions.farEndUart) {
+        target.farEnd = FarEndBest(*conditions.farEndUart, desired);
+        if (!target.farEnd) {
+            return std::nullopt;
+        }
+        const ProducedRate& f = target.farEnd->produced;
+        target.searchRate =
+            static_cast<uint32_t>((f.numerator + f.denominator / 2) / f.denominator);
+    }
+    const std::optional<FarEndRate> far = KnownFarEnd(conditions, desired, target.farEnd);
+    const uint32_t sampled = conditions.frame.SampledBits();
+    const uint64_t ppm = conditions.crystalPpm;
+    for (uint32_t t = kLowestTimesClock; t <= kHighestTimesClock; ++t) {
+        // Over 2^48 (kBudgetBits) and relative to the searched rate, rounded down.
+        Int128 high = 0;  // the edges before the crystal's share
+        Int128 low = 0;
+        if (!far) {
+            // sqrt(H) and 1 / sqrt(H).
+            const Limit h = ReceiverLimit(t, sampled);
+            const Int128 scale = PowerOfTwo<2 * kBudgetBits>();
+            high = SquareRootFloor(Int128{h.numerator} * scale / Int128{h.denominator});
+            low = SquareRootFloor(Int128{h.denominator} * scale / Int128{h.numerator});
+        } else {
+            // phi H and phi / H, phi the far end's rate over the searched one.
+            const Limit h = PairLimit(t, far->oversampling, sampled);
+            const Int128 phi = Int128{far->rate.numerator} * PowerOfTwo<kBudgetBits>() /
+                               (Int128{far->rate.denominator} * Int128{target.searchRate});
+            high = phi * Int128{h.numerator} / Int128{h.denominator};
+            low = phi * Int128{h.denominator} / Int128{h.numerator};
+        }
+        target.budget.highest[t] = Clamped(high * Int128{kMillion} / Int128{kMillion + ppm});
+        target.budget.lowest[t] = ppm < kMillion
+                                      ? Clamped(low * Int128{kMillion} / Int128{kMillion - ppm})
+                                      : kBudgetCeiling;
+    }
+    return target;
+}
+
+TimesClockBudget BudgetPerTimesClock(const LinkConditions& conditions) {
+    LinkConditions plain = conditions;
+    plain.farEndUart.reset();
+    return TargetForLink(plain, 1000000)->budget;
 }
 
 LinkMargin JudgeLink(uint32_t clock, const UartSettings& settings, uint32_t desired,
@@ -82,85 +232,72 @@ LinkMargin JudgeLink(uint32_t clock, const UartSettings& settings, uint32_t desi
     const uint32_t t = settings.timesClock;
     const uint32_t sampled = conditions.frame.SampledBits();
     margin.tolerancePercent = TolerancePercent(t, sampled);
-    const Wide registers = Wide{settings.divisor} * t * settings.prescaler;
+    const uint64_t registers = settings.Registers();
     if (desired == 0 || registers == 0) {
         return margin;
     }
-    // e = (8C - b R) / (b R); X = |e| + ppm / 10^6 = (|8C - b R| 10^6 + ppm b R) / (b R 10^6).
-    const Wide target = Wide{desired} * registers;
-    const Wide difference = Wide{clock} * 8 - target;
-    const Wide magnitude = difference < 0 ? -difference : difference;
-    const Wide xNumerator = magnitude * kMillion + Wide{conditions.crystalPpm} * target;
-    const Wide xDenominator = target * kMillion;
-    // B = F / 2, or F - |far end|.
-    Wide bNumerator = ToleranceNumerator(t);
-    Wide bDenominator = ToleranceDenominator(t, sampled);
-    if (conditions.farEndPpm) {
-        bNumerator = bNumerator * kMillion - Wide{*conditions.farEndPpm} * bDenominator;
-        bDenominator *= kMillion;
-    } else {
-        bDenominator *= 2;
-    }
-    // X <= B / 2 and X <= B, cross-multiplied (both denominators are positive).
-    const Wide left = xNumerator * bDenominator;
-    if (2 * left <= bNumerator * xDenominator) {
-        margin.verdict = LinkVerdict::Ok;
-    } else if (left <= bNumerator * xDenominator) {
-        margin.verdict = LinkVerdict::Tight;
-    }
-    margin.exact = difference == 0;
-    // b R < 2^60 for any 32-bit rate and register product, so both fit 64 bits.
+    // e = (8C - b R) / (b R); b R < 2^60 for any 32-bit rate and register product.
+    const Fraction rate{uint64_t{clock} * 8, registers};
+    const uint64_t target = uint64_t{desired} * registers;
+    const Int128 difference = Int128{rate.numerator} - Int128{target};
     margin.errorNumerator = static_cast<int64_t>(difference);
-    margin.errorDenominator = static_cast<uint64_t>(target);
-    margin.errorPercent = 100 * ToDouble(difference, target);
-    margin.marginPercent =
-        100 * (ToDouble(bNumerator, bDenominator) - ToDouble(xNumerator, xDenominator));
+    margin.errorDenominator = target;
+    margin.errorPercent = 100 * static_cast<double>(difference) / static_cast<double>(target);
+    margin.exact = difference == 0;
+    if (conditions.farEndUart) {
+        margin.farEnd = FarEndBest(*conditions.farEndUart, desired);
+        if (!margin.farEnd) {
+            margin.marginPercent = -100;  // the far end does not produce the rate
+            return margin;
+        }
+    }
+    const std::optional<FarEndRate> far = KnownFarEnd(conditions, desired, margin.farEnd);
+    const uint32_t ppm = conditions.crystalPpm;
+    if (!far) {
+        margin.verdict = Judge(rate, {desired, 1}, ppm, ReceiverLimit(t, sampled), 4);
+    } else {
+        const Fraction& f = far->rate;
+        margin.fromFarEnd = Judge(rate, f, ppm, ReceiverLimit(t, sampled), 2);
+        margin.towardsFarEnd =
+            far->oversampling != 0
+                ? Judge(rate, f, ppm, ReceiverLimit(far->oversampling, sampled), 2)
+                : margin.fromFarEnd;
+        margin.verdict = Worse(margin.fromFarEnd, margin.towardsFarEnd);
+        margin.ratio =
+            static_cast<double>(static_cast<long double>(rate.numerator) * f.denominator /
+                                (static_cast<long double>(rate.denominator) * f.numerator));
+        if (margin.farEnd) {
+            margin.exact =
+                Int128{rate.numerator} * f.denominator == Int128{rate.denominator} * f.numerator;
+        }
+    }
+    const PassingRange passing = Passing(t, conditions, desired, far);
+    const long double rho =
+        static_cast<long double>(rate.numerator) / static_cast<long double>(target);
+    const long double left = std::min(passing.highest - rho, rho - passing.lowest);
+    margin.marginPercent = static_cast<double>(100 * left);
+    // The exact verdict decides the margin's sign where rounding would blur it.
+    if (margin.verdict == LinkVerdict::Fails) {
+        margin.marginPercent = std::min(margin.marginPercent, -1e-12);
+    } else {
+        margin.marginPercent = std::max(margin.marginPercent, 0.0);
+    }
     return margin;
 }
 
-TimesClockBudget BudgetPerTimesClock(const LinkConditions& conditions) {
-    // Over one denominator for every times clock: D = 2 x 10^6 x (2L - 1) x 720720, 720720
-    // being the least common multiple of 4 to 16; D < 2^45 for L up to 12.
-    constexpr int64_t kTimesClockMultiple = 720720;
-    const int64_t frameTerm = 2 * int64_t{conditions.frame.SampledBits()} - 1;
-    TimesClockBudget budget;
-    budget.denominator = static_cast<uint64_t>(2 * 1000000 * frameTerm * kTimesClockMultiple);
-    for (int64_t t = kLowestTimesClock; t <= kHighestTimesClock; ++t) {
-        // F = (t - 2) / (t (2L - 1)): over D, (t - 2) x 2 x 10^6 x 720720 / t.
-        const int64_t tolerance = (t - 2) * 2 * 1000000 * (kTimesClockMultiple / t);
-        budget.numerator[static_cast<size_t>(t)] =
-            conditions.farEndPpm
-                ? tolerance - int64_t{*conditions.farEndPpm} * 2 * frameTerm * kTimesClockMultiple
-                : tolerance / 2;
-    }
-    return budget;
+bool HasLargerMargin(uint32_t clock, const UartSettings& a, const UartSettings& b,
+                     const LinkTarget& target) {
+    return CompareMargins(clock, target.searchRate, target.budget, a, b) > 0;
 }
 
-bool HasLargerMargin(uint32_t clock, const UartSettings& a, const UartSettings& b, uint32_t desired,
-                     const LinkConditions& conditions) {
-    // B_a - |e_a| > B_b - |e_b| with B = budget / D and |e| = |8C - b R| / (b R).
-    const TimesClockBudget budget = BudgetPerTimesClock(conditions);
-    const auto error = [clock, desired](const UartSettings& s, Wide& magnitude, Wide& target) {
-        target = Wide{desired} * s.Registers();
-        const Wide difference = Wide{clock} * 8 - target;
-        magnitude = difference < 0 ? -difference : difference;
-    };
-    Wide errorA = 0;
-    Wide targetA = 1;
-    Wide errorB = 0;
-    Wide targetB = 1;
-    error(a, errorA, targetA);
-    error(b, errorB, targetB);
-    if (targetA == 0 || targetB == 0) {
-        return targetB == 0 && targetA != 0;
-    }
-    // Sizes: the settings compared lie in or next to the desired rate's window, so both
-    // targets are below 2^37 and the errors below 2^30; both sides stay below 2^122.
-    const Wide left =
-        (Wide{budget.numerator[a.timesClock]} - Wide{budget.numerator[b.timesClock]}) * targetA *
-        targetB;
-    const Wide right = (errorA * targetB - errorB * targetA) * Wide{budget.denominator};
-    return left > right;
+DeviationRange PassingDeviations(uint32_t timesClock, const LinkConditions& conditions) {
+    LinkConditions plain = conditions;
+    plain.farEndUart.reset();
+    const uint32_t desired = 1000000;
+    const PassingRange range =
+        Passing(timesClock, plain, desired, KnownFarEnd(plain, desired, std::nullopt));
+    return {static_cast<double>(100 * (range.lowest - 1)),
+            static_cast<double>(100 * (range.highest - 1))};
 }
 
 const std::vector<uint32_t>& StandardRates() {

@@ -29,8 +29,12 @@ std::optional<LinkSetting> WindowLinkSetting(uint32_t crystalHz, int32_t clockSc
 
 std::optional<LinkSetting> BestLinkSetting(uint32_t clock, uint32_t rate,
                                            const LinkConditions& link) {
-    const TimesClockBudget budget = BudgetPerTimesClock(link);
-    const std::optional<UartSettings> best = FindBestSetting(clock, rate, &budget);
+    const std::optional<LinkTarget> target = TargetForLink(link, rate);
+    if (!target) {
+        return std::nullopt;
+    }
+    const std::optional<UartSettings> best =
+        FindBestSetting(clock, target->searchRate, &target->budget);
     if (!best) {
         return std::nullopt;
     }
@@ -58,11 +62,14 @@ std::vector<StandardRateRow> StandardRateRows(uint32_t crystalHz, int32_t clockS
         StandardRateRow row;
         row.rate = rate;
         row.window = WindowLinkSetting(crystalHz, clockScale, maxBaud, rate, link);
+        const std::optional<LinkTarget> target = TargetForLink(link, rate);
         const std::optional<LinkSetting> best = BestLinkSetting(clock, rate, link);
-        if (best && (!row.window ||
-                     HasLargerMargin(clock, best->settings, row.window->settings, rate, link))) {
+        if (best && target &&
+            (!row.window ||
+             HasLargerMargin(clock, best->settings, row.window->settings, *target))) {
             row.best = best;
         }
+        row.farEnd = target ? target->farEnd : std::nullopt;
         rows.push_back(row);
     }
     return rows;

@@ -23,16 +23,19 @@ std::optional<LinkSetting> WindowLinkSetting(uint32_t crystalHz, int32_t clockSc
                                              uint32_t maxBaud, uint32_t rate,
                                              const LinkConditions& link);
 // What the chip can do best for the link: of every setting whose exact rate lies in the rate's
-// window, the one with the largest margin; among equal margins the smaller deviation, the
-// higher times clock, the lower prescaler, the lower divisor.
+// window (with a far-end UART: the window around the far end's rate), the one with the largest
+// margin; among equal margins the smaller deviation, the higher times clock, the lower
+// prescaler, the lower divisor. Nothing when no setting is in the window or a far-end UART
+// does not produce the rate.
 std::optional<LinkSetting> BestLinkSetting(uint32_t clock, uint32_t rate,
                                            const LinkConditions& link);
 
 struct StandardRateRow {
     uint32_t rate = 0;
-    std::optional<LinkSetting> window;  // the window's answer; none when it refuses
-    std::optional<LinkSetting> best;    // the chip's best, where its margin is larger or the
-                                        // window refuses
+    std::optional<LinkSetting> window;    // the window's answer; none when it refuses
+    std::optional<LinkSetting> best;      // the chip's best, where its margin is larger or the
+                                          // window refuses
+    std::optional<FarEndSetting> farEnd;  // a far-end UART's own setting for the rate
 };
 
 // The standard rates at or below the bound, then the extra rates not among them.

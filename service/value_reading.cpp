@@ -32,7 +32,11 @@ std::optional<int64_t> ParseRegisterValue(std::string_view text, int64_t lowest,
     return ParseStrictDecimal(text, lowest, highest);
 }
 
-std::optional<uint32_t> ParsePercentMillionths(std::string_view text) {
+std::optional<int32_t> ParseFarEndMillionths(std::string_view text) {
+    const bool negative = !text.empty() && text.front() == '-';
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        text.remove_prefix(1);
+    }
     const size_t point = text.find('.');
     const std::string_view whole = text.substr(0, point);
     const std::string_view fraction =
@@ -41,7 +45,7 @@ std::optional<uint32_t> ParsePercentMillionths(std::string_view text) {
         (point != std::string_view::npos && fraction.empty())) {
         return std::nullopt;
     }
-    const std::optional<int64_t> percent = ParseStrictDecimal(whole, 0, 100);
+    const std::optional<int64_t> percent = ParseStrictDecimal(whole, 0, 10);
     std::optional<int64_t> decimals = int64_t{0};
     if (!fraction.empty()) {
         decimals = ParseStrictDecimal(fraction, 0, 9999);
@@ -49,7 +53,7 @@ std::optional<uint32_t> ParsePercentMillionths(std::string_view text) {
             decimals.reset();
         }
     }
-    if (!percent || !decimals) {
+    if (!percent || !decimals || whole.front() == '-') {
         return std::nullopt;
     }
     int64_t scaled = *decimals;
@@ -57,8 +61,8 @@ std::optional<uint32_t> ParsePercentMillionths(std::string_view text) {
         scaled *= 10;
     }
     const int64_t millionths = *percent * 10000 + scaled;  // 1 % is 10000 millionths
-    if (millionths > 1000000) {
+    if (millionths > 100000) {
         return std::nullopt;
     }
-    return static_cast<uint32_t>(millionths);
+    return static_cast<int32_t>(negative ? -millionths : millionths);
 }

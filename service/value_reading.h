@@ -11,7 +11,8 @@ inline constexpr char kRateValues[] = "a whole decimal number from 1 to 42949672
 inline constexpr char kScaleValues[] = "a whole decimal number from -2147483648 to 2147483647";
 inline constexpr char kScaleZero[] = "0 is not allowed, the clock scale must be nonzero";
 inline constexpr char kPpmValues[] = "a whole number of ppm from 0 to 1000000";
-inline constexpr char kFarEndValues[] = "a percentage from 0 to 100 with at most 4 decimals";
+inline constexpr char kFarEndValues[] =
+    "a percentage from -10 to 10 (positive: the far end is faster) with at most 4 decimals";
 inline constexpr char kFrameValues[] = "a frame format such as 8N1, 7E1, 8O2 or 8N1.5";
 
 // A strict decimal integer: optional "-" (only where negatives are allowed: no "-0" for a
@@ -19,5 +20,6 @@ inline constexpr char kFrameValues[] = "a frame format such as 8N1, 7E1, 8O2 or 
 std::optional<int64_t> ParseStrictDecimal(std::string_view text, int64_t lowest, int64_t highest);
 // A register value: decimal, or hexadecimal after 0x, within the given range.
 std::optional<int64_t> ParseRegisterValue(std::string_view text, int64_t lowest, int64_t highest);
-// A percentage such as "1.5" or "0.0025" (at most 4 decimals, 0 to 100) in millionths of one.
-std::optional<uint32_t> ParsePercentMillionths(std::string_view text);
+// The far end's rate error: a percentage such as "1.5", "-0.0025" or "+2" (an optional sign,
+// at most 4 decimals, -10 to 10) in millionths of one.
+std::optional<int32_t> ParseFarEndMillionths(std::string_view text);

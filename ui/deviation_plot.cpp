@@ -60,8 +60,6 @@ DeviationPlot ComputeDeviationPlot(const WorkbenchInputs& inputs, PlotSpan span,
             return {};
         }
     }
-    const double tolerance = TolerancePercent(16, inputs.link.frame.SampledBits());
-    plot.budgetPercent =
-        inputs.link.farEndPpm ? tolerance - *inputs.link.farEndPpm / 10000.0 : tolerance / 2;
+    plot.budgetPercent = PassingDeviations(16, inputs.link).highestPercent;
     return plot;
 }

@@ -30,7 +30,7 @@ struct DeviationPlot {
     uint32_t last = 0;
     PlotRuns window;
     PlotRuns best;
-    double budgetPercent = 0;  // the frame's budget at times clock 16
+    double budgetPercent = 0;  // the deviation up to which times clock 16 passes
 };
 
 // At most points rates over the span. progress is told how far it is and stops the work by

@@ -50,7 +50,8 @@ constexpr char kBestBudget[] = "Best's \u00b1budget";
 constexpr char kWindowBudget[] = "Calculator's \u00b1budget";
 constexpr char kChartTitle[] = "Deviation at %1 Hz, %2";
 constexpr char kPoint[] =
-    "%1\n%2 baud: deviation %3 %, budget \u00b1%4 %\ndivisor %5, times clock %6, prescaler %7";
+    "%1\n%2 baud: deviation %3 %, passes from %4 % to %5 %\ndivisor %6, times clock %7, "
+    "prescaler %8";
 constexpr char kComputing[] = "Computing the plot...";
 constexpr char kCancelled[] = "Plot cancelled; it shows the last finished one";
 constexpr char kDrawn[] = "%1 rates from %2 to %3 baud";
@@ -64,11 +65,9 @@ constexpr int kPointReach = 12;  // pixels from a point where pointing still fin
 const QColor kBestColour(0x1b, 0x3a, 0x5c);
 const QColor kWindowColour(0xe0, 0x8a, 0x00);
 
-// The budget a point leaves for the link: the times clock's tolerance, half of it when the far
-// end is not known, else less the far end's error.
-double BudgetPercent(const PlotPoint& point, const LinkConditions& link) {
-    const double tolerance = TolerancePercent(point.settings.timesClock, link.frame.SampledBits());
-    return link.farEndPpm ? tolerance - *link.farEndPpm / 10000.0 : tolerance / 2;
+// The deviations between which a point's times clock does not fail the link.
+DeviationRange BudgetPercent(const PlotPoint& point, const LinkConditions& link) {
+    return PassingDeviations(point.settings.timesClock, link);
 }
 
 // The number of decimals a label needs to show steps of step.
@@ -217,9 +216,9 @@ void CPlotPage::Draw(ComputedPlot&& computed) {
     for (const PlotRuns* runs : {&plot.best, &plot.window}) {
         for (const std::vector<PlotPoint>& run : *runs) {
             for (const PlotPoint& point : run) {
-                const double budget = BudgetPercent(point, link);
-                low = std::min({low, point.deviationPercent, -budget});
-                high = std::max({high, point.deviationPercent, budget});
+                const DeviationRange budget = BudgetPercent(point, link);
+                low = std::min({low, point.deviationPercent, budget.lowestPercent});
+                high = std::max({high, point.deviationPercent, budget.highestPercent});
             }
         }
     }
@@ -264,8 +263,8 @@ void CPlotPage::Draw(ComputedPlot&& computed) {
             for (const PlotPoint& point : run) {
                 const double at = AxisValue(point.rate);
                 series->append(at, point.deviationPercent);
-                above->append(at, BudgetPercent(point, link));
-                below->append(at, -BudgetPercent(point, link));
+                above->append(at, BudgetPercent(point, link).highestPercent);
+                below->append(at, BudgetPercent(point, link).lowestPercent);
             }
             add(series, name, first);
             add(above, budgetName, first);
@@ -328,7 +327,8 @@ QString CPlotPage::PointText(const QPoint& pos) const {
         .arg(UiText(near.window ? kWindow : kBest))
         .arg(point.rate)
         .arg(QString::asprintf("%+.3f", point.deviationPercent))
-        .arg(BudgetPercent(point, m_shown.inputs.link), 0, 'f', 3)
+        .arg(QString::asprintf("%+.3f", BudgetPercent(point, m_shown.inputs.link).lowestPercent))
+        .arg(QString::asprintf("%+.3f", BudgetPercent(point, m_shown.inputs.link).highestPercent))
         .arg(point.settings.divisor, 4, 16, QLatin1Char('0'))
         .arg(point.settings.timesClock, 2, 16, QLatin1Char('0'))
         .arg(point.settings.prescaler, 2, 16, QLatin1Char('0'));

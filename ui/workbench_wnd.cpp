@@ -34,7 +34,9 @@ constexpr char kRefused[] = "'%1' is not %2";
 constexpr char kClockOutOfRange[] = "The resulting clock frequency is out of range";
 constexpr char kProblem[] = " problem";
 constexpr char kFarEndUnknown[] = "unknown";
-constexpr char kFarEndTip[] = "Left empty, the far end's error is not known: each end takes half";
+constexpr char kFarEndTip[] =
+    "Signed, positive when the far end is faster; left empty, the far end is not known and "
+    "each end may be off by the square root of the receiver's tolerance";
 
 struct InputField {
     const char* label;   // with its mnemonic
@@ -49,7 +51,7 @@ constexpr std::array<InputField, 7> kFields = {
      {"&Desired rate:", "Desired rate in baud", "4294967295"},
      {"&Frame:", "Frame format", "8N1.5"},
      {"Crystal pp&m:", "Crystal tolerance in ppm", "1000000"},
-     {"Far &end (%):", "Far end's rate error in percent", "100.0000"}}};
+     {"Far &end (%):", "Far end's rate error in percent", "-10.0000"}}};
 
 // The width of a box that shows widest whole, with a digit to spare.
 int BoxWidth(const QLineEdit& edit, const QString& widest) {
@@ -218,7 +220,7 @@ bool CWorkbenchWnd::ReadInputs() {
     read.link.crystalPpm = static_cast<uint32_t>(value);
     read.link.farEndPpm.reset();
     if (!text(kFarEnd).isEmpty()) {
-        const std::optional<uint32_t> far = ParsePercentMillionths(text(kFarEnd).toStdString());
+        const std::optional<int32_t> far = ParseFarEndMillionths(text(kFarEnd).toStdString());
         say(kFarEnd, far ? QString() : refusal(kFarEnd, kFarEndValues));
         read.link.farEndPpm = far;
     } else {

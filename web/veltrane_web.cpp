@@ -135,7 +135,7 @@ Refused ReadLink(const val& texts, LinkConditions& link) {
         link.crystalPpm = static_cast<uint32_t>(value);
     }
     if (const std::string farEnd = Text(texts, "farEnd"); !farEnd.empty()) {
-        const std::optional<uint32_t> millionths = ParsePercentMillionths(farEnd);
+        const std::optional<int32_t> millionths = ParseFarEndMillionths(farEnd);
         if (!millionths) {
             return Refusal{"farEnd", "--far-end",
                            QuoteArgument(farEnd) + " is not " + kFarEndValues};

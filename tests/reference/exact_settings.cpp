@@ -2,6 +2,7 @@
 #include "tests/reference/exact_settings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 
 namespace plain {
@@ -31,18 +32,37 @@ Fraction Error(uint32_t clock, uint32_t rate, const Setting& s) {
     return {difference < 0 ? -difference : difference, target};
 }
 
-// B(t) - |e|, with B = (t - 2) / (2 t (2L - 1)) for an unknown far end, or
-// (t - 2) / (t (2L - 1)) - far / 10^6 for a known one.
-Fraction Margin(uint32_t clock, uint32_t rate, const Link& link, const Setting& s) {
-    const Wide t = s.timesClock;
-    const Wide frame = 2 * Wide{link.sampledBits} - 1;
-    const Fraction error = Error(clock, rate, s);
-    Fraction budget{t - 2, 2 * t * frame};
-    if (link.farEndPpm) {
-        budget = {(t - 2) * 1000000 - Wide{*link.farEndPpm} * t * frame, t * frame * 1000000};
+long double Limit(uint32_t t, uint32_t sampledBits) {
+    const long double l = sampledBits;
+    return l / (l - 0.5L + 1.0L / t);
+}
+
+long double ExactRate(uint32_t clock, const Setting& s) {
+    return 8.0L * clock / static_cast<long double>(Registers(s));
+}
+
+// The rates between which the verdict is not fails.
+void FailEdges(uint32_t rate, const Link& link, uint32_t t, long double& low, long double& high) {
+    const long double c = link.crystalPpm / 1e6L;
+    if (!link.farEndRate) {
+        const long double root = std::sqrt(Limit(t, link.sampledBits));
+        high = rate * root / (1 + c);
+        low = rate / (root * (1 - c));
+        return;
     }
-    return {budget.numerator * error.denominator - error.numerator * budget.denominator,
-            budget.denominator * error.denominator};
+    const uint32_t receiver =
+        link.farEndOversampling == 0 ? t : std::min(t, link.farEndOversampling);
+    const long double h = Limit(receiver, link.sampledBits);
+    high = *link.farEndRate * h / (1 + c);
+    low = *link.farEndRate / (h * (1 - c));
+}
+
+long double Margin(uint32_t clock, uint32_t rate, const Link& link, const Setting& s) {
+    long double low = 0;
+    long double high = 0;
+    FailEdges(rate, link, s.timesClock, low, high);
+    const long double r = ExactRate(clock, s);
+    return std::min(high - r, r - low) / rate;
 }
 
 // The tie-breaks after the key: the smaller error, the higher times clock, the lower
@@ -85,19 +105,37 @@ void SortByDistance(uint32_t clock, uint32_t rate, std::vector<Setting>& setting
 
 void SortByMargin(uint32_t clock, uint32_t rate, const Link& link, std::vector<Setting>& settings) {
     std::sort(settings.begin(), settings.end(), [&](const Setting& a, const Setting& b) {
-        const Fraction ma = Margin(clock, rate, link, a);
-        const Fraction mb = Margin(clock, rate, link, b);
-        if (Less(ma, mb) || Less(mb, ma)) {
-            return Less(mb, ma);
+        const long double ma = Margin(clock, rate, link, a);
+        const long double mb = Margin(clock, rate, link, b);
+        if (ma != mb) {
+            return ma > mb;
         }
         return BeforeOnTies(clock, rate, a, b);
     });
 }
 
 double MarginPercent(uint32_t clock, uint32_t rate, const Link& link, const Setting& setting) {
-    const Fraction margin = Margin(clock, rate, link, setting);
-    return 100 * static_cast<double>(margin.numerator) / static_cast<double>(margin.denominator) -
-           link.crystalPpm / 10000.0;
+    return static_cast<double>(100 * Margin(clock, rate, link, setting));
+}
+
+Verdict JudgeVerdict(uint32_t clock, uint32_t rate, const Link& link, const Setting& setting) {
+    const long double c = link.crystalPpm / 1e6L;
+    const long double r = ExactRate(clock, setting);
+    const long double reference = link.farEndRate ? *link.farEndRate : rate;
+    const long double worse = std::max(r * (1 + c) / reference, reference / (r * (1 - c)));
+    const auto judge = [worse](long double h, long double okPower) {
+        return std::pow(worse, okPower) <= h       ? Verdict::Ok
+               : std::pow(worse, okPower / 2) <= h ? Verdict::Tight
+                                                   : Verdict::Fails;
+    };
+    const uint32_t t = setting.timesClock;
+    if (!link.farEndRate) {
+        return judge(Limit(t, link.sampledBits), 4);
+    }
+    const Verdict here = judge(Limit(t, link.sampledBits), 2);
+    const Verdict there = judge(
+        Limit(link.farEndOversampling == 0 ? t : link.farEndOversampling, link.sampledBits), 2);
+    return std::max(here, there);
 }
 
 }  // namespace plain

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The link margin model: the receiver's tolerance, the verdict's boundaries, frame formats.
+// The two-ended link model: the receiver's tolerance, the verdicts' boundaries, each direction,
+// frame formats.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <random>
 
 #include "service/link_margin.h"
+#include "tests/reference/exact_settings.h"
 #include "tests/support.h"
 
 namespace {
@@ -13,7 +17,7 @@ struct ToleranceCase {
     const char* name;
     const char* frame;
     uint32_t timesClock;
-    double percent;  // (0.5 - 1/t) / (L - 0.5), by hand
+    double percent;  // L / (L - 1/2 + 1/t) - 1, by hand
 };
 
 class ToleranceTest : public testing::TestWithParam<ToleranceCase> {};
@@ -27,24 +31,32 @@ TEST_P(ToleranceTest, MatchesTheHandComputedValue) {
 
 // L = 10 (8N1, 8N2), 11 (8E1, 8E2, 8O1) and 12 (9E1, 9M1, 9S1.5).
 INSTANTIATE_TEST_SUITE_P(Frames, ToleranceTest,
-                         testing::Values(ToleranceCase{"T4L10", "8N1", 4, 2.63158},
-                                         ToleranceCase{"T8L10", "8N1", 8, 3.94737},
-                                         ToleranceCase{"T16L10", "8N2", 16, 4.60526},
-                                         ToleranceCase{"T4L11", "8E1", 4, 2.38095},
-                                         ToleranceCase{"T8L11", "8E2", 8, 3.57143},
-                                         ToleranceCase{"T16L11", "8O1", 16, 4.16667},
-                                         ToleranceCase{"T4L12", "9E1", 4, 2.17391},
-                                         ToleranceCase{"T8L12", "9M1", 8, 3.26087},
-                                         ToleranceCase{"T16L12", "9S1.5", 16, 3.80435}),
+                         testing::Values(ToleranceCase{"T4L10", "8N1", 4, 2.56410},
+                                         ToleranceCase{"T8L10", "8N1", 8, 3.89610},
+                                         ToleranceCase{"T16L10", "8N2", 16, 4.57516},
+                                         ToleranceCase{"T4L11", "8E1", 4, 2.32558},
+                                         ToleranceCase{"T8L11", "8E2", 8, 3.52941},
+                                         ToleranceCase{"T16L11", "8O1", 16, 4.14201},
+                                         ToleranceCase{"T4L12", "9E1", 4, 2.12766},
+                                         ToleranceCase{"T8L12", "9M1", 8, 3.22581},
+                                         ToleranceCase{"T16L12", "9S1.5", 16, 3.78378}),
                          CaseName());
 
-// Divisor 1, times clock 16, prescaler 8 produce clock / 16 exactly; desired 608 at 8N1 puts
-// B / 2 = 7/608 at a produced 615 (clock 9840) and B = 14/608 at 622 (clock 9952).
+// The fastest incoming rate a 16-fold receiver takes with 8 data bits, as a microcontroller's
+// datasheet gives it: 104.58 %.
+TEST(ToleranceTest, FastEdgeMatchesTheDatasheetFigure) {
+    EXPECT_NEAR(100 + TolerancePercent(16, 10), 104.58, 0.005);
+}
+
+// Divisor 1, times clock 16, prescaler 8 produce clock / 16 exactly; desired 153000 at 8N1,
+// where H = 160 / 153. The clocks are the last ones inside each boundary, worked out in
+// rationals: with the far end unknown (r / b)^4 <= H is ok up to 2475532, (r / b)^2 <= H
+// tight up to 2503373; with the far end at 0 % r / f <= H is tight up to 2560000 exactly.
 struct VerdictCase {
     const char* name;
     uint32_t clock;
     uint32_t crystalPpm;
-    std::optional<uint32_t> farEndPpm;
+    std::optional<int32_t> farEndPpm;
     LinkVerdict verdict;
 };
 
@@ -52,25 +64,45 @@ class VerdictTest : public testing::TestWithParam<VerdictCase> {};
 
 TEST_P(VerdictTest, Boundaries) {
     const VerdictCase& c = GetParam();
-    const LinkConditions conditions{FrameFormat{}, c.crystalPpm, c.farEndPpm};
-    const LinkMargin margin = JudgeLink(c.clock, UartSettings{1, 16, 8}, 608, conditions);
+    LinkConditions conditions;
+    conditions.crystalPpm = c.crystalPpm;
+    conditions.farEndPpm = c.farEndPpm;
+    const LinkMargin margin = JudgeLink(c.clock, UartSettings{1, 16, 8}, 153000, conditions);
     EXPECT_EQ(margin.verdict, c.verdict);
     EXPECT_EQ(margin.marginPercent >= 0, c.verdict != LinkVerdict::Fails);
+    EXPECT_EQ(margin.ratio.has_value(), c.farEndPpm.has_value());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, VerdictTest,
-    testing::Values(VerdictCase{"ExactRate", 9728, 0, std::nullopt, LinkVerdict::Ok},
-                    VerdictCase{"AtHalfTheBudget", 9840, 0, std::nullopt, LinkVerdict::Ok},
-                    VerdictCase{"JustPastHalf", 9841, 0, std::nullopt, LinkVerdict::Tight},
-                    VerdictCase{"AtTheBudget", 9952, 0, std::nullopt, LinkVerdict::Tight},
-                    VerdictCase{"JustPastTheBudget", 9953, 0, std::nullopt, LinkVerdict::Fails},
-                    VerdictCase{"BelowAtTheBudget", 9504, 0, std::nullopt, LinkVerdict::Tight},
-                    VerdictCase{"BelowPastTheBudget", 9503, 0, std::nullopt, LinkVerdict::Fails},
-                    // Far end 1 %: B = 14/304 - 0.01, B / 2 = 0.0180263...
-                    VerdictCase{"CrystalWithinHalf", 9728, 18026, 10000u, LinkVerdict::Ok},
-                    VerdictCase{"CrystalPastHalf", 9728, 18027, 10000u, LinkVerdict::Tight},
-                    VerdictCase{"FarEndTakesItAll", 9728, 1, 46053u, LinkVerdict::Fails}),
+    testing::Values(
+        VerdictCase{"ExactRate", 2448000, 0, std::nullopt, LinkVerdict::Ok},
+        VerdictCase{"FourthRootAbove", 2475532, 0, std::nullopt, LinkVerdict::Ok},
+        VerdictCase{"PastFourthRootAbove", 2475533, 0, std::nullopt, LinkVerdict::Tight},
+        VerdictCase{"SquareRootAbove", 2503373, 0, std::nullopt, LinkVerdict::Tight},
+        VerdictCase{"PastSquareRootAbove", 2503374, 0, std::nullopt, LinkVerdict::Fails},
+        VerdictCase{"FourthRootBelow", 2420775, 0, std::nullopt, LinkVerdict::Ok},
+        VerdictCase{"PastFourthRootBelow", 2420774, 0, std::nullopt, LinkVerdict::Tight},
+        VerdictCase{"SquareRootBelow", 2393852, 0, std::nullopt, LinkVerdict::Tight},
+        VerdictCase{"PastSquareRootBelow", 2393851, 0, std::nullopt, LinkVerdict::Fails},
+        // The crystal on the worse side: (10^6 / (10^6 - ppm))^4 <= H up to 11121.
+        VerdictCase{"CrystalWithinFourthRoot", 2448000, 11121, std::nullopt, LinkVerdict::Ok},
+        VerdictCase{"CrystalPastFourthRoot", 2448000, 11122, std::nullopt, LinkVerdict::Tight},
+        VerdictCase{"CrystalPastSquareRoot", 2448000, 22120, std::nullopt, LinkVerdict::Fails},
+        VerdictCase{"WholeCrystal", 2448000, 1000000, std::nullopt, LinkVerdict::Fails},
+        VerdictCase{"KnownSquareRoot", 2503373, 0, 0, LinkVerdict::Ok},
+        VerdictCase{"KnownPastSquareRoot", 2503374, 0, 0, LinkVerdict::Tight},
+        VerdictCase{"KnownAtTheLimit", 2560000, 0, 0, LinkVerdict::Tight},
+        VerdictCase{"KnownPastTheLimit", 2560001, 0, 0, LinkVerdict::Fails},
+        VerdictCase{"KnownAtTheLimitBelow", 2340900, 0, 0, LinkVerdict::Tight},
+        VerdictCase{"KnownPastTheLimitBelow", 2340899, 0, 0, LinkVerdict::Fails},
+        VerdictCase{"KnownLimitAndCrystal", 2560000, 1, 0, LinkVerdict::Fails},
+        // Both ends 3 % slow: the rates are equal and the link is fine, where
+        // the far end unknown fails it.
+        VerdictCase{"BothSlow", 2374560, 0, -30000, LinkVerdict::Ok},
+        VerdictCase{"ThisEndSlowAlone", 2374560, 0, std::nullopt, LinkVerdict::Fails},
+        // 2 % slow against 2 % fast: 1.02 / 0.98 = 1.0408 < H.
+        VerdictCase{"OppositeSides", 2399040, 0, 20000, LinkVerdict::Tight}),
     CaseName());
 
 TEST(LinkMarginTest, SignedErrorAndExactness) {
@@ -79,6 +111,75 @@ TEST(LinkMarginTest, SignedErrorAndExactness) {
     EXPECT_NEAR(below.errorPercent, -100.0 * 14 / 608, 1e-9);
     EXPECT_FALSE(below.exact);
     EXPECT_TRUE(JudgeLink(9728, UartSettings{1, 16, 8}, 608, conditions).exact);
+}
+
+// The margin: how far this end's rate may still move before the verdict is fails, the nearer
+// edge counting; at the desired rate the slower edge (1 / sqrt(H)) is the nearer one.
+TEST(LinkMarginTest, MarginIsTheDistanceToTheNearerEdge) {
+    const LinkMargin exact = JudgeLink(2448000, UartSettings{1, 16, 8}, 153000, {});
+    EXPECT_NEAR(exact.marginPercent, 100 * (1 - 1 / std::sqrt(160.0 / 153)), 1e-9);
+    LinkConditions known;
+    known.farEndPpm = 0;
+    EXPECT_NEAR(JudgeLink(2560000 - 16 * 153, UartSettings{1, 16, 8}, 153000, known).marginPercent,
+                0.1, 1e-9);
+}
+
+// Each direction by its receiver: a far end at 8-fold oversampling takes less than this end.
+TEST(LinkMarginTest, EachDirectionByItsReceiver) {
+    // An 8x far end at 1843200 Hz produces 115200 exactly with D = 2; this end 4 % fast.
+    LinkConditions pair;
+    pair.farEndUart = FarEndUart{FarEndKind::Plain8, 1843200};
+    const LinkMargin margin = JudgeLink(119808 * 16, UartSettings{1, 16, 8}, 115200, pair);
+    ASSERT_TRUE(margin.ratio);
+    EXPECT_NEAR(*margin.ratio, 1.04, 1e-12);
+    EXPECT_EQ(margin.fromFarEnd, LinkVerdict::Tight);     // 1.04 <= 320 / 306
+    EXPECT_EQ(margin.towardsFarEnd, LinkVerdict::Fails);  // 1.04 > 160 / 154 at 8-fold
+    EXPECT_EQ(margin.verdict, LinkVerdict::Fails);
+}
+
+// The model against an independent long-double judge over random decodes: no differences.
+TEST(LinkMarginTest, AgreesWithTheReferenceOnRandomDecodes) {
+    std::mt19937 random(23);
+    std::uniform_int_distribution<uint32_t> clocks(1000000, 100000000);
+    std::uniform_int_distribution<uint32_t> divisors(1, 400);
+    std::uniform_int_distribution<uint32_t> timesClocks(4, 16);
+    std::uniform_int_distribution<uint32_t> prescalers(8, 255);
+    std::uniform_int_distribution<int32_t> farEnds(-100000, 100000);
+    std::uniform_int_distribution<uint32_t> ppms(0, 5000);
+    std::uniform_real_distribution<double> offsets(0.95, 1.05);
+    size_t verdicts[3] = {0, 0, 0};
+    for (int i = 0; i < 20000; ++i) {
+        const UartSettings s{static_cast<uint16_t>(divisors(random)),
+                             static_cast<uint8_t>(timesClocks(random)),
+                             static_cast<uint8_t>(prescalers(random))};
+        const uint32_t clock = clocks(random);
+        const double produced = 8.0 * clock / s.Registers();
+        const auto desired = static_cast<uint32_t>(std::max(1.0, produced * offsets(random)));
+        LinkConditions link;
+        link.frame.dataBits = static_cast<uint8_t>(5 + i % 5);
+        link.frame.parity = i % 3 == 0 ? 'E' : 'N';
+        link.crystalPpm = i % 2 == 0 ? 0 : ppms(random);
+        plain::Link reference{link.frame.SampledBits(), link.crystalPpm, std::nullopt, 0};
+        if (i % 4 >= 2) {
+            link.farEndPpm = farEnds(random);
+            reference.farEndRate = desired * (1 + *link.farEndPpm / 1e6L);
+        }
+        const LinkMargin margin = JudgeLink(clock, s, desired, link);
+        const plain::Verdict expected =
+            plain::JudgeVerdict(clock, desired, reference, {s.divisor, s.timesClock, s.prescaler});
+        ASSERT_EQ(static_cast<int>(margin.verdict), static_cast<int>(expected))
+            << clock << " " << s.divisor << "," << int{s.timesClock} << "," << int{s.prescaler}
+            << " " << desired;
+        EXPECT_NEAR(
+            margin.marginPercent,
+            plain::MarginPercent(clock, desired, reference, {s.divisor, s.timesClock, s.prescaler}),
+            1e-9);
+        ++verdicts[static_cast<int>(margin.verdict)];
+    }
+    // Each verdict met often enough to count.
+    for (const size_t count : verdicts) {
+        EXPECT_GT(count, 1000u);
+    }
 }
 
 TEST(FrameFormatTest, ParsesAndNames) {

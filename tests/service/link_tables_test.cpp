@@ -3,6 +3,7 @@
 // margins against brute force over every setting.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 #include "service/link_tables.h"
@@ -11,8 +12,28 @@
 
 namespace {
 
-plain::Link PlainLink(const LinkConditions& link) {
-    return {link.frame.SampledBits(), link.crystalPpm, link.farEndPpm};
+// The reference's view of the link for a desired rate: the far end's rate in baud.
+plain::Link PlainLink(const LinkConditions& link, uint32_t desired = 0) {
+    plain::Link reference{link.frame.SampledBits(), link.crystalPpm, std::nullopt, 0};
+    if (link.farEndPpm) {
+        reference.farEndRate = desired * (1 + *link.farEndPpm / 1e6L);
+    }
+    if (link.farEndUart) {
+        const std::optional<FarEndSetting> far = FarEndBest(*link.farEndUart, desired);
+        if (far) {
+            reference.farEndRate = static_cast<long double>(far->produced.numerator) /
+                                   static_cast<long double>(far->produced.denominator);
+            reference.farEndOversampling = far->oversampling;
+        }
+    }
+    return reference;
+}
+
+// The rate whose window this end searches: the far-end UART's rate rounded, or the desired.
+uint32_t SearchRate(uint32_t desired, const plain::Link& reference, const LinkConditions& link) {
+    return link.farEndUart && reference.farEndRate
+               ? static_cast<uint32_t>(std::llround(*reference.farEndRate))
+               : desired;
 }
 
 UartSettings AsSettings(const plain::Setting& s) {
@@ -22,20 +43,31 @@ UartSettings AsSettings(const plain::Setting& s) {
 
 // The brute force's best for the link, or nothing when no setting is in the window.
 std::optional<plain::Setting> PlainBest(uint32_t clock, uint32_t rate, const LinkConditions& link) {
-    std::vector<plain::Setting> all = plain::SettingsInWindow(clock, rate);
+    const plain::Link reference = PlainLink(link, rate);
+    if (link.farEndUart && !reference.farEndRate) {
+        return std::nullopt;  // the far end does not produce the rate
+    }
+    const uint32_t searched = SearchRate(rate, reference, link);
+    std::vector<plain::Setting> all = plain::SettingsInWindow(clock, searched);
     if (all.empty()) {
         return std::nullopt;
     }
-    plain::SortByMargin(clock, rate, PlainLink(link), all);
+    plain::SortByMargin(clock, rate, reference, all);
     return all.front();
 }
 
 const LinkConditions kUnknownFarEnd{};
-const LinkConditions kNineBitsFarEnd{*ParseFrameFormat("9E1"), 1000, 25500u};
+const LinkConditions kNineBitsFarEnd{*ParseFrameFormat("9E1"), 1000, -25500, std::nullopt};
+const LinkConditions kSlowFarEnd{FrameFormat{}, 0, 42000, std::nullopt};  // centre off the window
+const LinkConditions kEightFoldFarEnd{FrameFormat{}, 300, std::nullopt,
+                                      FarEndUart{FarEndKind::Plain8, 14745600}};
+const LinkConditions kOversampledFarEnd{*ParseFrameFormat("7E1"), 0, std::nullopt,
+                                        FarEndUart{FarEndKind::Oversampled, 48000000}};
 
 TEST(BestLinkSettingTest, MatchesBruteForce) {
     std::mt19937 random(2026);
-    for (const LinkConditions& link : {kUnknownFarEnd, kNineBitsFarEnd}) {
+    for (const LinkConditions& link :
+         {kUnknownFarEnd, kNineBitsFarEnd, kSlowFarEnd, kEightFoldFarEnd, kOversampledFarEnd}) {
         for (int i = 0; i < 40; ++i) {
             const uint32_t clock =
                 i < 8 ? (i % 2 == 0 ? 72000000u : 58982400u)
@@ -48,9 +80,12 @@ TEST(BestLinkSettingTest, MatchesBruteForce) {
             if (best) {
                 EXPECT_EQ(best->settings, AsSettings(*expected)) << clock << " " << rate;
             }
+            if (link.farEndUart) {
+                continue;  // the ranking below is of the exhaustive search, without one
+            }
             // The ranking by margin, the same order.
             std::vector<plain::Setting> all = plain::SettingsInWindow(clock, rate);
-            plain::SortByMargin(clock, rate, PlainLink(link), all);
+            plain::SortByMargin(clock, rate, PlainLink(link, rate), all);
             all.resize(std::min<size_t>(all.size(), 12));
             const TimesClockBudget budget = BudgetPerTimesClock(link);
             const std::vector<UartSettings> ranked = FindRankedSettings(clock, rate, 12, &budget);
@@ -85,8 +120,8 @@ TEST_P(BestColumnTest, ShowsTheMostMargin) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, BestColumnTest,
-                         testing::Values(BestColumnCase{"Rate921600", 921600, {3, 16, 13}, 2.142},
-                                         BestColumnCase{"Rate115200", 115200, {21, 14, 17}, 2.216}),
+                         testing::Values(BestColumnCase{"Rate921600", 921600, {3, 16, 13}, 2.102},
+                                         BestColumnCase{"Rate115200", 115200, {21, 14, 17}, 2.174}),
                          CaseName());
 
 // Wherever some setting does better than the window's answer, the row shows the most margin;
@@ -104,7 +139,8 @@ TEST(StandardRateRowsTest, BestColumnMatchesBruteForce) {
                     EXPECT_FALSE(row.best) << crystal << " " << row.rate;
                     continue;
                 }
-                const double most = plain::MarginPercent(clock, row.rate, PlainLink(link), *best);
+                const double most =
+                    plain::MarginPercent(clock, row.rate, PlainLink(link, row.rate), *best);
                 if (row.best) {
                     EXPECT_EQ(row.best->settings, AsSettings(*best)) << crystal << " " << row.rate;
                     if (row.window) {
@@ -136,17 +172,17 @@ TEST(RankCrystalsTest, WorstMarginsMatchBruteForce) {
         for (const uint32_t rate : rates) {
             const std::optional<plain::Setting> best = PlainBest(score.clock, rate, kUnknownFarEnd);
             ASSERT_TRUE(best);
-            worst = std::min(
-                worst, plain::MarginPercent(score.clock, rate, PlainLink(kUnknownFarEnd), *best));
+            worst = std::min(worst, plain::MarginPercent(score.clock, rate,
+                                                         PlainLink(kUnknownFarEnd, rate), *best));
         }
         ASSERT_TRUE(score.worstMargin);
         EXPECT_NEAR(*score.worstMargin, worst, 1e-9) << score.crystalHz;
     }
-    // Best first: 72 MHz's worst rate still leaves 2.127 %, more than 16 MHz's.
+    // Best first: 72 MHz's worst rate still leaves 2.038 %, more than 16 MHz's.
     EXPECT_NEAR(*std::find_if(scores.begin(), scores.end(),
                               [](const CrystalScore& s) { return s.crystalHz == 72000000; })
                      ->worstMargin,
-                2.127, 5e-4);
+                2.038, 5e-4);
     for (size_t i = 1; i < scores.size(); ++i) {
         EXPECT_GE(*scores[i - 1].worstMargin, *scores[i].worstMargin);
     }

@@ -68,7 +68,7 @@ private slots:
         QCOMPARE(Cell(rates, last, 0), QStringLiteral("16161616"));
         QCOMPARE(Cell(rates, last, 1), QStringLiteral("no"));
         QCOMPARE(Cell(rates, last, 2), QString());
-        const QStringList best{"0001", "04", "09", "16000000", "-1.000 %", "+0.316 %", "! tight"};
+        const QStringList best{"0001", "04", "09", "16000000", "-1.000 %", "+0.258 %", "! tight"};
         for (int i = 0; i < best.size(); ++i) {
             QCOMPARE(Cell(rates, last, 9 + i), best[i]);
         }
@@ -80,7 +80,7 @@ private slots:
         }
         QVERIFY(row3500000 >= 0);
         const QStringList window{"yes",        "0001",     "04",       "29",
-                                 "3512195.12", "+0.348 %", "+0.967 %", "\u2713 ok"};
+                                 "3512195.12", "+0.348 %", "+0.926 %", "\u2713 ok"};
         for (int i = 0; i < window.size(); ++i) {
             QCOMPARE(Cell(rates, row3500000, 1 + i), window[i]);
         }
@@ -98,7 +98,7 @@ private slots:
         QCOMPARE(Cell(settings, settings.WindowRow(), 6), QStringLiteral("250"));
         settings.Compute(At72MHz(5594176), true);  // by margin: times clock 13 first
         QCOMPARE(Cell(settings, 0, 4), QStringLiteral("13"));
-        QCOMPARE(Cell(settings, 0, 11), QStringLiteral("+1.231 %"));
+        QCOMPARE(Cell(settings, 0, 11), QStringLiteral("+1.142 %"));
     }
 
     // Around 16161616 at 72 MHz the window's search accepts only 15.84 to 16.16 MBaud (times
@@ -122,7 +122,8 @@ private slots:
         }
         QVERIFY(shown > 0 && shown < 20);
         QVERIFY(!plot.best.empty());
-        QCOMPARE(plot.budgetPercent, TolerancePercent(16, 10) / 2);
+        // sqrt(H) - 1 at 8N1: sqrt(320 / 306) - 1.
+        QVERIFY(std::abs(plot.budgetPercent - 2.26200) < 1e-4);
         // Stopping it leaves nothing.
         size_t calls = 0;
         const DeviationPlot stopped = ComputeDeviationPlot(
