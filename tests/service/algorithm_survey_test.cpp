@@ -7,14 +7,6 @@
 
 namespace {
 
-// A WebAssembly build without threads can start none: there the survey counts on one thread,
-// and the counts must come out the same.
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-constexpr bool kThreadsAvailable = false;
-#else
-constexpr bool kThreadsAvailable = true;
-#endif
-
 constexpr char kExpectedReport[] =
     "NumbersOfAttemptedBaudrates = 4500000\n"
     "NumberOfPossibleBaudrates = 693409\n"
@@ -194,7 +186,7 @@ protected:
 TEST_P(SurveyClockTest, CountsMatchThePlainLoop) {
     const SurveyClockCase& c = GetParam();
     Configure(c.clock, 1, 0);
-    g_surveyThreads = kThreadsAvailable ? c.threads : 1;
+    g_surveyThreads = c.threads;
     const uint32_t quarter = c.clock / 4;
     const uint32_t low = std::min(quarter, 300000u);
     for (const uint8_t algorithm : {uint8_t{0}, uint8_t{1}}) {
