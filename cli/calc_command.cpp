@@ -11,12 +11,14 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "cli/argument_text.h"
 #include "cli/calc_help.h"
+#include "cli/calc_output.h"
 #include "resources/crystal_catalogue.h"
 #include "service/rate_service.h"
 #include "service/reports.h"
@@ -37,7 +39,6 @@ struct CalcConfig {
 
 // What the tool does: the calculator's query unless an option chooses another mode.
 enum class Mode { Query, Exhaustive, Survey, Coverage, Table, Decode, FindCrystal };
-enum class Format { Text, Csv, Json };
 
 // What the command line asks for, read and checked.
 struct CalcOptions {
@@ -515,12 +516,13 @@ std::string Render(const Report& report, Format format, bool asLines = false) {
 using Progress = std::function<void(size_t, size_t)>;
 
 // The exhaustive search for each rate: its best setting, its ranked settings, or both.
-int RunExhaustive(const CalcOptions& options, std::ostream& out) {
+int RunExhaustive(const CalcOptions& options, CCalcOutput& out) {
     const uint32_t clock = GetModuleClock();
     const TimesClockBudget budget = BudgetPerTimesClock(options.link);
     const CalcConfig& config = options.config;
     Report best = ExhaustiveReport();
     Report ranked = SettingsReport();
+    CReportStream stream(out, options.format);
     int status = kAllAccepted;
     bool first = true;
     for (const uint32_t desired : options.rates) {
@@ -541,38 +543,38 @@ int RunExhaustive(const CalcOptions& options, std::ostream& out) {
                 list += list.empty() ? "" : ",";
                 list += JsonObjectOpen(ranked, row) + "}";
             }
-            out << JsonObjectOpen(best, best.rows.front()) << ",\"alternatives\":[" << list
-                << "]}\n";
+            out.Write(JsonObjectOpen(best, best.rows.front()) + ",\"alternatives\":[" + list +
+                      "]}\n");
             continue;
         }
         if (options.format != Format::Text) {
-            out << Render(options.best ? best : ranked, options.format);
+            stream.Write(options.best ? best : ranked);
             continue;
         }
-        out << (first ? "" : "\n")
-            << (options.best ? RenderLines(best)
-                             : "Desired Baudrate : " + std::to_string(desired) + "\n");
+        out.Write((first ? "" : "\n") +
+                  (options.best ? RenderLines(best)
+                                : "Desired Baudrate : " + std::to_string(desired) + "\n"));
         first = false;
         if (options.alternatives != 0) {
-            out << (ranked.rows.empty() ? "No setting reaches this rate\n" : RenderTable(ranked));
+            out.Write(ranked.rows.empty() ? "No setting reaches this rate\n" : RenderTable(ranked));
         }
     }
     return status;
 }
 
 // The standard-rate table, a decoding or the crystal ranking.
-int RunLinkReport(const CalcOptions& options, std::ostream& out, const Progress& progress) {
+int RunLinkReport(const CalcOptions& options, CCalcOutput& out, const Progress& progress) {
     const CalcConfig& c = options.config;
     const uint32_t clock = ScaleClock(c.crystalHz, c.clockScale);
     if (options.mode == Mode::Decode) {
-        out << Render(DecodeReport(clock, DecodeRegisters(clock, options.decode, options.link)),
-                      options.format);
+        out.Write(Render(DecodeReport(clock, DecodeRegisters(clock, options.decode, options.link)),
+                         options.format));
         return kAllAccepted;
     }
     if (options.mode == Mode::Table) {
         const std::vector<StandardRateRow> rows =
             StandardRateRows(c.crystalHz, c.clockScale, c.maxBaud, options.rates, options.link);
-        out << Render(StandardRateReport(clock, rows), options.format);
+        out.Write(Render(StandardRateReport(clock, rows), options.format));
         for (const StandardRateRow& row : rows) {
             if (!row.window && !row.best) {
                 return kSomeRefused;
@@ -586,15 +588,15 @@ int RunLinkReport(const CalcOptions& options, std::ostream& out, const Progress&
                          progress(done, total);
                          return true;
                      });
-    out << Render(CrystalReport(scores, options.rates.size(), options.top), options.format);
+    out.Write(Render(CrystalReport(scores, options.rates.size(), options.top), options.format));
     return kAllAccepted;
 }
 
 // What one Calculate of the window does for each rate, or one of the other modes.
-int RunOptions(const CalcOptions& options, std::ostream& out, const Progress& progress) {
+int RunOptions(const CalcOptions& options, CCalcOutput& out, const Progress& progress) {
     if (options.mode == Mode::Survey) {
         if (options.format == Format::Text) {
-            out << RunSurveyReport();
+            out.Write(RunSurveyReport());
         } else {
             AlgorithmStats legacy;
             AlgorithmStats current;
@@ -602,7 +604,7 @@ int RunOptions(const CalcOptions& options, std::ostream& out, const Progress& pr
                             legacy.tcrCounts, 0);
             SurveyAlgorithm(current.possibleRates, current.averageTcr, current.attemptedRates,
                             current.tcrCounts, 1);
-            out << Render(SurveyReport(legacy, current), options.format);
+            out.Write(Render(SurveyReport(legacy, current), options.format));
         }
         return kAllAccepted;
     }
@@ -612,7 +614,7 @@ int RunOptions(const CalcOptions& options, std::ostream& out, const Progress& pr
     ConfigureClock(g_clockScale, g_crystalHz);
     switch (options.mode) {
         case Mode::Coverage:
-            out << Render(CoverageReport(CountCoverage()), options.format, true);
+            out.Write(Render(CoverageReport(CountCoverage()), options.format, true));
             return kAllAccepted;
         case Mode::Exhaustive:
             return RunExhaustive(options, out);
@@ -623,44 +625,33 @@ int RunOptions(const CalcOptions& options, std::ostream& out, const Progress& pr
         default:
             break;
     }
+    // Each rate's answer is written before the next is computed.
     Report report = QueryReport();
+    CReportStream stream(out, options.format);
     int status = kAllAccepted;
     for (const uint32_t desired : options.rates) {
         RateQueryResult result;
         QueryBaudRate(desired, result);
+        report.rows.clear();
         AddQueryRow(report, desired, result);
+        stream.Write(report);
         status = result.accepted != 0 ? status : kSomeRefused;
     }
-    out << Render(report, options.format, true);
     return status;
 }
 
-// The status once the output is flushed: a test bench that lost the output must not see
-// success, after the help as after the answers.
-int Finished(const CalcStreams& streams, int status) {
-    if (streams.out) {
-        errno = 0;  // else errno still tells why the failed write failed
-        streams.out.flush();
-    }
-    if (!streams.out) {
-        const int error = errno;
-        streams.err << "veltrane-calc: write error"
-                    << (error != 0 ? std::string(": ") + std::strerror(error) : std::string())
-                    << '\n';
-        return kWriteError;
-    }
-    return status;
-}
-
-}  // namespace
-
-int RunCalc(int argc, const char* const* argv, const CalcStreams& streams) {
+// Reads the options and answers; throws OutputLost when the output is lost.
+int Calc(int argc, const char* const* argv, const CalcStreams& streams, CCalcOutput& out) {
     CLI::App app{std::string(), "veltrane-calc"};  // the description is the help's own
     CalcOptions options;
     try {
         options = ReadOptions(app, argc, argv, streams);
     } catch (const CLI::Success& e) {  // --help and --version
-        return Finished(streams, app.exit(e, streams.out, streams.err));
+        std::ostringstream text;
+        const int status = app.exit(e, text, streams.err);
+        out.Write(text.str());
+        out.Flush();
+        return status;
     } catch (const CLI::ParseError& e) {
         streams.err << "veltrane-calc: " << EscapeControls(e.what()) << " (see --help)\n";
         return kBadUsage;
@@ -672,22 +663,35 @@ int RunCalc(int argc, const char* const* argv, const CalcStreams& streams) {
         streams.err << "veltrane-calc: out of memory\n";
         return kBadUsage;
     }
+    const struct UartRelease {
+        ~UartRelease() { DestroyUart(); }
+    } release;
     // Long work tells how far it is on a terminal, after half a second.
     const auto started = std::chrono::steady_clock::now();
-    bool told = false;
     const auto progress = [&](size_t done, size_t total) {
-        if (!streams.errIsTerminal ||
-            std::chrono::steady_clock::now() - started < std::chrono::milliseconds(500)) {
-            return;
+        if (streams.errIsTerminal &&
+            std::chrono::steady_clock::now() - started >= std::chrono::milliseconds(500)) {
+            streams.err << "\rveltrane-calc: " << done << " of " << total
+                        << (done == total ? "\n" : "") << std::flush;
         }
-        streams.err << "\rveltrane-calc: " << done << " of " << total << (done == total ? "\n" : "")
-                    << std::flush;
-        told = done != total;
     };
-    int status = RunOptions(options, streams.out, progress);
-    if (told) {
-        streams.err << '\n';
+    const int status = RunOptions(options, out, progress);
+    out.Flush();
+    return status;
+}
+
+}  // namespace
+
+int RunCalc(int argc, const char* const* argv, const CalcStreams& streams) {
+    CCalcOutput out(streams.out);
+    try {
+        return Calc(argc, argv, streams, out);
+    } catch (const OutputLost& lost) {
+        // A test bench that lost the output must not see success.
+        streams.err << "veltrane-calc: write error"
+                    << (lost.error != 0 ? std::string(": ") + std::strerror(lost.error)
+                                        : std::string())
+                    << '\n';
+        return kWriteError;
     }
-    DestroyUart();
-    return Finished(streams, status);
 }

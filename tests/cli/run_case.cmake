@@ -3,25 +3,28 @@
 # its one line of standard error.
 #   cmake -DPROGRAM=... -DARGS="a|b" -DSTATUS=N [-DEXPECTED=file | -DEXPECTED_TEXT=text |
 #         -DSTDOUT_MATCHES=regex | -DOUTPUT_FILE=path] [-DMAX_WIDTH=columns]
+#         [-DLAUNCHER="program|argument"]
 #         [-DINPUT=file [-DINPUT_REPEAT=text -DREPEAT=N]] [-DSTDERR=regex] -P run_case.cmake
 # Without an expected output, standard output must stay empty. Standard input is INPUT, or
 # /dev/null; with INPUT_REPEAT, INPUT is first written with that text N times. <LF> in an
-# argument stands for a line break.
+# argument stands for a line break. A LAUNCHER runs the program (and takes its output).
 string(REPLACE "|" ";" args "${ARGS}")
+string(REPLACE "|" ";" launcher "${LAUNCHER}")
 string(ASCII 10 newline)
 string(REPLACE "<LF>" "${newline}" args "${args}")
 if(DEFINED INPUT_REPEAT)
-    string(REPEAT "${INPUT_REPEAT}" ${REPEAT} text)
+    string(REPLACE "<LF>" "${newline}" line "${INPUT_REPEAT}")
+    string(REPEAT "${line}" ${REPEAT} text)
     file(WRITE ${INPUT} "${text}")
 elseif(NOT DEFINED INPUT)
     set(INPUT /dev/null)
 endif()
 if(DEFINED OUTPUT_FILE)
-    execute_process(COMMAND ${PROGRAM} ${args} INPUT_FILE ${INPUT} OUTPUT_FILE ${OUTPUT_FILE}
+    execute_process(COMMAND ${launcher} ${PROGRAM} ${args} INPUT_FILE ${INPUT} OUTPUT_FILE ${OUTPUT_FILE}
                     RESULT_VARIABLE status ERROR_VARIABLE err)
     set(out "")
 else()
-    execute_process(COMMAND ${PROGRAM} ${args} INPUT_FILE ${INPUT}
+    execute_process(COMMAND ${launcher} ${PROGRAM} ${args} INPUT_FILE ${INPUT}
                     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 endif()
 if(NOT status STREQUAL STATUS)
