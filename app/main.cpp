@@ -11,6 +11,7 @@
 
 #include "app/veltrane_app.h"
 #include "resources/version_notice.h"
+#include "service/algorithm_survey.h"
 #include "service/rate_service.h"
 
 namespace {

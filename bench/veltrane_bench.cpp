@@ -8,6 +8,9 @@
 
 #include "cli/available_cpus.h"
 #include "resources/crystal_catalogue.h"
+#include "service/algorithm_survey.h"
+#include "service/exhaustive_query.h"
+#include "service/legacy_algorithm.h"
 #include "service/rate_service.h"
 #include "service/reports.h"
 #include "tests/reference/plain_rates.h"

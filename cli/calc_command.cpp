@@ -20,6 +20,8 @@
 #include "cli/calc_help.h"
 #include "cli/calc_output.h"
 #include "resources/crystal_catalogue.h"
+#include "service/algorithm_survey.h"
+#include "service/exhaustive_query.h"
 #include "service/rate_service.h"
 #include "service/reports.h"
 #include "service/value_reading.h"
@@ -598,13 +600,8 @@ int RunOptions(const CalcOptions& options, CCalcOutput& out, const Progress& pro
         if (options.format == Format::Text) {
             out.Write(RunSurveyReport());
         } else {
-            AlgorithmStats legacy;
-            AlgorithmStats current;
-            SurveyAlgorithm(legacy.possibleRates, legacy.averageTcr, legacy.attemptedRates,
-                            legacy.tcrCounts, 0);
-            SurveyAlgorithm(current.possibleRates, current.averageTcr, current.attemptedRates,
-                            current.tcrCounts, 1);
-            out.Write(Render(SurveyReport(legacy, current), options.format));
+            const SurveyResults results = RunSurvey();
+            out.Write(Render(SurveyReport(results.legacy, results.current), options.format));
         }
         return kAllAccepted;
     }

@@ -7,6 +7,7 @@
 #include "cli/available_cpus.h"
 #include "cli/calc_command.h"
 #include "cli/input_buffer.h"
+#include "service/algorithm_survey.h"
 #include "service/rate_service.h"
 
 int main(int argc, char** argv) {

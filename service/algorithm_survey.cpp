@@ -8,6 +8,11 @@
 #include <thread>
 #include <vector>
 
+#include "service/algorithm_survey.h"
+
+#include "model/exhaustive_search.h"
+
+#include "service/legacy_algorithm.h"
 #include "service/rate_service.h"
 
 namespace {
@@ -104,7 +109,7 @@ void SurveyRates(uint32_t clock, uint32_t first, uint32_t end, uint8_t useNewAlg
 // read, and at the latest when the program ends.
 struct SurveyAhead {
     std::thread thread;
-    std::array<AlgorithmStats, 2> counts{};  // legacy, current
+    std::array<AcceptedRateCounts, 2> counts{};  // legacy, current
     std::array<bool, 2> waiting{};
 
     SurveyAhead() = default;
@@ -119,7 +124,7 @@ struct SurveyAhead {
 SurveyAhead g_ahead;
 
 // The count started ahead for this algorithm, once; nothing when none waits.
-std::optional<AlgorithmStats> TakeCountedAhead(uint8_t useNewAlgorithm) {
+std::optional<AcceptedRateCounts> TakeCountedAhead(uint8_t useNewAlgorithm) {
     const size_t run = useNewAlgorithm != 0 ? 1 : 0;
     if (!g_ahead.waiting[run]) {
         return std::nullopt;
@@ -166,12 +171,12 @@ std::vector<Counts> CountInBlocks(uint64_t end, const Count& count) {
 
 uint32_t g_surveyThreads = 1;
 
-AlgorithmStats CountAcceptedRates(uint32_t end, uint8_t useNewAlgorithm) {
+AcceptedRateCounts CountAcceptedRates(uint32_t end, uint8_t useNewAlgorithm) {
     return CountAcceptedRatesAt(GetModuleClock(), end, useNewAlgorithm);
 }
 
-AlgorithmStats CountAcceptedRatesAt(uint32_t clock, uint32_t end, uint8_t useNewAlgorithm) {
-    AlgorithmStats total;
+AcceptedRateCounts CountAcceptedRatesAt(uint32_t clock, uint32_t end, uint8_t useNewAlgorithm) {
+    AcceptedRateCounts total;
     for (const SurveyCounts& part : CountInBlocks<SurveyCounts>(
              end, [clock, useNewAlgorithm](uint64_t first, uint64_t last, SurveyCounts&counts) {
                  SurveyRates(clock, static_cast<uint32_t>(first), static_cast<uint32_t>(last),
@@ -204,9 +209,9 @@ uint32_t CountReachableRatesOnSurveyThreads(uint32_t clock, uint32_t first, uint
     return total;
 }
 
-AlgorithmStats& AlgorithmStats::operator+=(const AlgorithmStats& other) {
+AcceptedRateCounts& AcceptedRateCounts::operator+=(const AcceptedRateCounts& other) {
     possibleRates += other.possibleRates;
-    averageTcr += other.averageTcr;
+    timesClockSum += other.timesClockSum;
     attemptedRates += other.attemptedRates;
     for (size_t t = 0; t < tcrCounts.size(); ++t) {
         tcrCounts[t] += other.tcrCounts[t];
@@ -221,13 +226,14 @@ void SurveyAlgorithm(uint32_t& possibleRates, uint32_t& averageTcr, uint32_t& at
     ConfigureClock(kSurveyClockScale, kSurveyCrystalHz);
 
     // The rates below a quarter of the crystal, each tried once: counted now, or already.
-    AlgorithmStats stats{possibleRates, averageTcr, attemptedRates, tcrCounts};
-    const std::optional<AlgorithmStats> ahead = TakeCountedAhead(useNewAlgorithm);
-    stats += ahead ? *ahead : CountAcceptedRates(g_crystalHz >> 2, useNewAlgorithm);
-    possibleRates = stats.possibleRates;
-    averageTcr = stats.averageTcr;
-    attemptedRates = stats.attemptedRates;
-    tcrCounts = stats.tcrCounts;
+    // averageTcr sums the chosen times clocks until the end.
+    AcceptedRateCounts counts{possibleRates, averageTcr, attemptedRates, tcrCounts};
+    const std::optional<AcceptedRateCounts> ahead = TakeCountedAhead(useNewAlgorithm);
+    counts += ahead ? *ahead : CountAcceptedRates(g_crystalHz >> 2, useNewAlgorithm);
+    possibleRates = counts.possibleRates;
+    averageTcr = counts.timesClockSum;
+    attemptedRates = counts.attemptedRates;
+    tcrCounts = counts.tcrCounts;
     // Never 0 at the fixed clock: both algorithms accept hundreds of thousands of rates.
     if (possibleRates != 0) {
         averageTcr /= possibleRates;
@@ -273,10 +279,17 @@ std::string FormatSurveyReport(const AlgorithmStats& legacy, const AlgorithmStat
     return text;
 }
 
+SurveyResults RunSurvey(const SurveyRun& survey) {
+    SurveyResults results;
+    for (const uint8_t useNewAlgorithm : {uint8_t{0}, uint8_t{1}}) {
+        AlgorithmStats& stats = useNewAlgorithm != 0 ? results.current : results.legacy;
+        survey(stats.possibleRates, stats.averageTcr, stats.attemptedRates, stats.tcrCounts,
+               useNewAlgorithm);
+    }
+    return results;
+}
+
 std::string RunSurveyReport(const SurveyRun& survey) {
-    AlgorithmStats legacy;
-    AlgorithmStats current;
-    survey(legacy.possibleRates, legacy.averageTcr, legacy.attemptedRates, legacy.tcrCounts, 0);
-    survey(current.possibleRates, current.averageTcr, current.attemptedRates, current.tcrCounts, 1);
-    return FormatSurveyReport(legacy, current);
+    const SurveyResults results = RunSurvey(survey);
+    return FormatSurveyReport(results.legacy, results.current);
 }

@@ -2,6 +2,8 @@
 #include <algorithm>
 
 #include "model/exhaustive_search.h"
+#include "service/exhaustive_query.h"
+
 #include "service/rate_service.h"
 
 ExhaustiveQueryResult QueryExhaustive(uint32_t desiredRate, size_t alternatives,

@@ -109,6 +109,3 @@ struct DeviationRange {
     double highestPercent = 0;
 };
 DeviationRange PassingDeviations(uint32_t timesClock, const LinkConditions& conditions);
-
-// The standard rates: the POSIX and Linux termios rates from 50 to 4000000.
-const std::vector<uint32_t>& StandardRates();

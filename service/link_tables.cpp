@@ -8,7 +8,9 @@
 
 #include "model/int128.h"
 #include "model/uart.h"
+#include "service/algorithm_survey.h"
 #include "service/rate_service.h"
+#include "service/standard_rates.h"
 
 std::optional<LinkSetting> WindowLinkSetting(uint32_t crystalHz, int32_t clockScale,
                                              uint32_t maxBaud, uint32_t rate,

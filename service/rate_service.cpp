@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <new>
 
+#include "service/legacy_algorithm.h"
 #include "service/rate_service.h"
 
 CUart950* g_uart = nullptr;

@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "service/reports.h"
+#include "service/algorithm_survey.h"
+#include "service/exhaustive_query.h"
+#include "service/standard_rates.h"
 
 #include <cstdio>
 #include <string>

@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+#include "service/algorithm_survey.h"
+#include "service/exhaustive_query.h"
 #include "service/link_tables.h"
 #include "service/rate_service.h"
 #include "service/report.h"

@@ -2,6 +2,8 @@
 #include <cstdio>
 #include <string>
 
+#include "service/result_text.h"
+
 #include "service/rate_service.h"
 #include "service/reports.h"
 

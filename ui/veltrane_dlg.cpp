@@ -11,7 +11,9 @@
 #include <QScreen>
 
 #include "resources/resource_ids.h"
+#include "service/algorithm_survey.h"
 #include "service/rate_service.h"
+#include "service/result_text.h"
 #include "ui/about_dlg.h"
 #include "ui/accessible_values.h"
 #include "ui/app_icon.h"

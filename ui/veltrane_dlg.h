@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include "service/algorithm_survey.h"
 
 #include "ui/workbench_link.h"
 

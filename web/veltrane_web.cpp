@@ -17,9 +17,11 @@
 #include "cli/argument_text.h"
 #include "model/uart.h"
 #include "resources/crystal_catalogue.h"
+#include "service/algorithm_survey.h"
 #include "service/link_tables.h"
 #include "service/rate_service.h"
 #include "service/reports.h"
+#include "service/result_text.h"
 #include "service/value_reading.h"
 
 namespace {

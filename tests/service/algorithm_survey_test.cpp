@@ -2,6 +2,9 @@
 // The start-up survey: both runs at 18 MHz and the report text.
 #include <algorithm>
 
+#include "model/exhaustive_search.h"
+#include "service/algorithm_survey.h"
+#include "service/legacy_algorithm.h"
 #include "tests/reference/plain_rates.h"
 #include "tests/service/service_fixture.h"
 
@@ -127,9 +130,9 @@ TEST_F(ServiceTest, LegacyAcceptsNothingTheCurrentSearchRefuses) {
 namespace {
 
 // The plain loop's counts of the rates first to end - 1, as the survey counts them.
-AlgorithmStats PlainCounts(uint32_t clock, uint32_t first, uint32_t end, bool useNewAlgorithm) {
+AcceptedRateCounts PlainCounts(uint32_t clock, uint32_t first, uint32_t end, bool useNewAlgorithm) {
     const plain::Config config{clock, 1, 0};
-    AlgorithmStats stats;
+    AcceptedRateCounts stats;
     for (uint32_t rate = first; rate < end; ++rate) {
         plain::Settings settings;
         ++stats.attemptedRates;
@@ -137,7 +140,7 @@ AlgorithmStats PlainCounts(uint32_t clock, uint32_t first, uint32_t end, bool us
                                               : plain::LegacyFindSettings(config, rate, settings);
         if (accepted) {
             ++stats.possibleRates;
-            stats.averageTcr += settings.timesClock;
+            stats.timesClockSum += settings.timesClock;
             ++stats.tcrCounts[settings.timesClock - 1u];
         }
     }
@@ -145,12 +148,12 @@ AlgorithmStats PlainCounts(uint32_t clock, uint32_t first, uint32_t end, bool us
 }
 
 // The counts of the rates first to end - 1 as the difference of two survey counts.
-AlgorithmStats CountedBetween(uint32_t first, uint32_t end, uint8_t useNewAlgorithm) {
-    const AlgorithmStats upToEnd = CountAcceptedRates(end, useNewAlgorithm);
-    const AlgorithmStats upToFirst = CountAcceptedRates(first, useNewAlgorithm);
-    AlgorithmStats between;
+AcceptedRateCounts CountedBetween(uint32_t first, uint32_t end, uint8_t useNewAlgorithm) {
+    const AcceptedRateCounts upToEnd = CountAcceptedRates(end, useNewAlgorithm);
+    const AcceptedRateCounts upToFirst = CountAcceptedRates(first, useNewAlgorithm);
+    AcceptedRateCounts between;
     between.possibleRates = upToEnd.possibleRates - upToFirst.possibleRates;
-    between.averageTcr = upToEnd.averageTcr - upToFirst.averageTcr;
+    between.timesClockSum = upToEnd.timesClockSum - upToFirst.timesClockSum;
     between.attemptedRates = upToEnd.attemptedRates - upToFirst.attemptedRates;
     for (size_t t = 0; t < between.tcrCounts.size(); ++t) {
         between.tcrCounts[t] = upToEnd.tcrCounts[t] - upToFirst.tcrCounts[t];
@@ -158,9 +161,9 @@ AlgorithmStats CountedBetween(uint32_t first, uint32_t end, uint8_t useNewAlgori
     return between;
 }
 
-void ExpectSameCounts(const AlgorithmStats& counted, const AlgorithmStats& expected) {
+void ExpectSameCounts(const AcceptedRateCounts& counted, const AcceptedRateCounts& expected) {
     EXPECT_EQ(counted.possibleRates, expected.possibleRates);
-    EXPECT_EQ(counted.averageTcr, expected.averageTcr);
+    EXPECT_EQ(counted.timesClockSum, expected.timesClockSum);
     EXPECT_EQ(counted.attemptedRates, expected.attemptedRates);
     EXPECT_EQ(counted.tcrCounts, expected.tcrCounts);
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The legacy settings algorithm at the survey's 18 MHz clock.
+#include "service/legacy_algorithm.h"
 #include "tests/service/service_fixture.h"
 #include "tests/support.h"
 
