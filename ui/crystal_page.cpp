@@ -35,6 +35,8 @@ constexpr char kRatesProblem[] = "Rates: %1";
 constexpr char kSearching[] = "Searching the crystal catalogue for %1 rates...";
 constexpr char kCancelled[] = "Crystal search cancelled";
 constexpr char kRanked[] = "Ranked %1 crystals for %2 rates";
+constexpr char kEarlier[] =
+    "The ranking is for the earlier configuration: find crystals again for this one";
 constexpr char kApplied[] = "Crystal %1 Hz put into the calculator, which calculated with it";
 
 }  // namespace
@@ -80,6 +82,7 @@ CCrystalPage::CCrystalPage(QWidget* parent) : CWorkbenchPage(UiText(kTitle), par
 
     m_job = new CBackgroundJob<CrystalRanking>(
         m_progress, m_cancel, this, [this](CrystalRanking&& ranking) {
+            m_ranked = m_searched;
             m_model->SetScores(ranking.scores, ranking.rateCount);
             SetStatus(UiText(kRanked).arg(m_model->rowCount()).arg(ranking.rateCount));
         });
@@ -95,6 +98,16 @@ CCrystalPage::CCrystalPage(QWidget* parent) : CWorkbenchPage(UiText(kTitle), par
 }
 
 void CCrystalPage::Show(const WorkbenchInputs& inputs) {
+    // The ranking depends on the clock scale, the bound and the link, not on the crystal or
+    // the desired rate.
+    const auto ranksAlike = [](const WorkbenchInputs& a, const WorkbenchInputs& b) {
+        return a.clockScale == b.clockScale && a.maxBaud == b.maxBaud &&
+               a.link.frame.Name() == b.link.frame.Name() &&
+               a.link.crystalPpm == b.link.crystalPpm && a.link.farEndPpm == b.link.farEndPpm;
+    };
+    if (m_model->rowCount() > 0 && !ranksAlike(inputs, m_ranked)) {
+        SetStatus(UiText(kEarlier));
+    }
     m_inputs = inputs;
 }
 
@@ -130,6 +143,7 @@ void CCrystalPage::Find() {
         return;
     }
     const WorkbenchInputs inputs = m_inputs;
+    m_searched = inputs;
     SetStatus(UiText(kSearching).arg(rates->size()));
     m_job->Start([inputs, rates = *rates](const JobProgress& progress) {
         return CrystalRanking{RankCrystals(CrystalCatalogue(), inputs.clockScale, inputs.maxBaud,

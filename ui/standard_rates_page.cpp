@@ -25,6 +25,7 @@ constexpr char kExport[] = "E&xport CSV...";
 constexpr char kExportCaption[] = "Export CSV";
 constexpr char kExportName[] = "standard-rates.csv";
 constexpr char kExportFilter[] = "CSV files (*.csv)";
+constexpr char kShown[] = "%1 rates at %2 Hz";
 constexpr char kCopied[] = "Copied %1 rows";
 constexpr char kWrote[] = "Wrote %1";
 constexpr char kNotWritten[] = "Could not write %1: %2; any old file is kept";
@@ -62,11 +63,14 @@ CStandardRatesPage::CStandardRatesPage(QWidget* parent) : CWorkbenchPage(UiText(
         }
     });
     m_job = new CBackgroundJob<StandardRatesTable>(
-        nullptr, nullptr, this,
-        [this](StandardRatesTable&& table) { m_model->Show(std::move(table)); });
+        nullptr, nullptr, this, [this](StandardRatesTable&& table) {
+            m_model->Show(std::move(table));
+            SetStatus(UiText(kShown).arg(m_model->rowCount()).arg(m_clock));
+        });
 }
 
 void CStandardRatesPage::Show(const WorkbenchInputs& inputs) {
+    m_clock = inputs.Clock();
     m_job->Start([inputs](const JobProgress&) { return CStandardRatesModel::Build(inputs); });
 }
 

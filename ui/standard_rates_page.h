@@ -29,5 +29,6 @@ private:
     CStandardRatesModel* m_model = nullptr;
     QSortFilterProxyModel* m_sorted = nullptr;
     QTableView* m_view = nullptr;
+    uint32_t m_clock = 0;  // of the running or last computation
     CBackgroundJob<StandardRatesTable>* m_job = nullptr;
 };

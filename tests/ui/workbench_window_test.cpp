@@ -296,6 +296,9 @@ private slots:
         QCOMPARE(GetDlgItemText(dlg, IDC_CRYSTAL_FREQ), QString::number(crystal));
         // Calculate ran: the workbench follows the calculator's new crystal.
         QCOMPARE(workbench->Inputs().crystalHz, crystal);
+        // Another frame ranks differently: the ranking shown does not pass for the new one.
+        Type(Box(*workbench, QStringLiteral("Frame format")), QStringLiteral("7E1"));
+        QTRY_VERIFY(page->Status().startsWith(QStringLiteral("The ranking is for the earlier")));
         QTRY_VERIFY(!workbench->IsPlotRunning());
     }
 
