@@ -11,16 +11,16 @@ build=build/bench
 report=tests/cli/expected/survey.txt
 
 if [ -z "${DISPLAY:-}" ]; then
-    Xvfb :97 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+    # A display number of its own: Xvfb picks a free one and writes it once it listens.
+    displayfd=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$displayfd" >/dev/null 2>&1 &
     xvfb=$!
-    trap 'kill $xvfb' EXIT
-    export DISPLAY=:97
-    # Up when its socket is there; a loaded machine may take longer than a second.
+    trap 'kill $xvfb; rm -f "$displayfd"' EXIT
     for _ in $(seq 100); do
-        [ -S /tmp/.X11-unix/X97 ] && break
+        [ -s "$displayfd" ] && break
         sleep 0.1
     done
-    sleep 0.2
+    export DISPLAY=":$(tr -d '\n' <"$displayfd")"
 fi
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }

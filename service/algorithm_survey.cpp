@@ -137,11 +137,11 @@ std::optional<AcceptedRateCounts> TakeCountedAhead(uint8_t useNewAlgorithm) {
 }
 
 // Counts the rates 0 to end - 1 with count(first, end, counts), block by block, over up to
-// g_surveyThreads threads (one for fewer rates than a thread is worth): the threads take turns
+// threads threads (one for fewer rates than a thread is worth): the threads take turns
 // at the blocks, each into counts of its own, and the counts of every thread come back.
 template <typename Counts, typename Count>
-std::vector<Counts> CountInBlocks(uint64_t end, const Count& count) {
-    const uint32_t workers = end < kRatesWorthAThread ? 1 : std::clamp(g_surveyThreads, 1u, 64u);
+std::vector<Counts> CountInBlocks(uint64_t end, uint32_t threads, const Count& count) {
+    const uint32_t workers = end < kRatesWorthAThread ? 1 : std::clamp(threads, 1u, 64u);
     std::atomic<uint32_t> nextBlock{0};
     const auto work = [end, &count, &nextBlock](Counts& result) {
         Counts counts;
@@ -167,6 +167,21 @@ std::vector<Counts> CountInBlocks(uint64_t end, const Count& count) {
     return counts;
 }
 
+// The survey counts of the rates 0 to end - 1 at clock, over up to threads threads.
+AcceptedRateCounts CountAcceptedRatesOn(uint32_t clock, uint32_t end, uint8_t useNewAlgorithm,
+                                        uint32_t threads) {
+    AcceptedRateCounts total;
+    for (const SurveyCounts& part : CountInBlocks<SurveyCounts>(
+             end, threads,
+             [clock, useNewAlgorithm](uint64_t first, uint64_t last, SurveyCounts&counts) {
+                 SurveyRates(clock, static_cast<uint32_t>(first), static_cast<uint32_t>(last),
+                             useNewAlgorithm, counts);
+             })) {
+        total += {part.possibleRates, part.timesClockSum, part.attemptedRates, part.tcrCounts};
+    }
+    return total;
+}
+
 }  // namespace
 
 uint32_t g_surveyThreads = 1;
@@ -176,15 +191,7 @@ AcceptedRateCounts CountAcceptedRates(uint32_t end, uint8_t useNewAlgorithm) {
 }
 
 AcceptedRateCounts CountAcceptedRatesAt(uint32_t clock, uint32_t end, uint8_t useNewAlgorithm) {
-    AcceptedRateCounts total;
-    for (const SurveyCounts& part : CountInBlocks<SurveyCounts>(
-             end, [clock, useNewAlgorithm](uint64_t first, uint64_t last, SurveyCounts&counts) {
-                 SurveyRates(clock, static_cast<uint32_t>(first), static_cast<uint32_t>(last),
-                             useNewAlgorithm, counts);
-             })) {
-        total += {part.possibleRates, part.timesClockSum, part.attemptedRates, part.tcrCounts};
-    }
-    return total;
+    return CountAcceptedRatesOn(clock, end, useNewAlgorithm, g_surveyThreads);
 }
 
 uint32_t CountReachableRatesOnSurveyThreads(uint32_t clock, uint32_t first, uint32_t last) {
@@ -197,7 +204,8 @@ uint32_t CountReachableRatesOnSurveyThreads(uint32_t clock, uint32_t first, uint
     const uint64_t end = uint64_t{last} + 1;
     uint32_t total = 0;
     for (const Reachable& part : CountInBlocks<Reachable>(
-             end, [clock, first](uint64_t blockFirst, uint64_t blockEnd, Reachable&counts) {
+             end, g_surveyThreads,
+             [clock, first](uint64_t blockFirst, uint64_t blockEnd, Reachable&counts) {
                  const uint64_t from = std::max<uint64_t>(blockFirst, first);
                  if (from < blockEnd) {
                      counts.count += CountReachableRates(clock, static_cast<uint32_t>(from),
@@ -245,10 +253,12 @@ void StartSurveyAhead() {
         return;  // started already; counts not taken yet
     }
     try {
-        g_ahead.thread = std::thread([] {
+        // Every CPU but one: the other is the window's, which is being built meanwhile.
+        const uint32_t threads = std::max(g_surveyThreads, 2u) - 1;
+        g_ahead.thread = std::thread([threads] {
             const uint32_t clock = ScaleClock(kSurveyCrystalHz, kSurveyClockScale);
-            g_ahead.counts[0] = CountAcceptedRatesAt(clock, kSurveyCrystalHz >> 2, 0);
-            g_ahead.counts[1] = CountAcceptedRatesAt(clock, kSurveyCrystalHz >> 2, 1);
+            g_ahead.counts[0] = CountAcceptedRatesOn(clock, kSurveyCrystalHz >> 2, 0, threads);
+            g_ahead.counts[1] = CountAcceptedRatesOn(clock, kSurveyCrystalHz >> 2, 1, threads);
         });
     } catch (const std::system_error&) {
         return;  // no thread to be had: the runs count for themselves
