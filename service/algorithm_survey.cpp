@@ -111,6 +111,7 @@ struct SurveyAhead {
     std::thread thread;
     std::array<AcceptedRateCounts, 2> counts{};  // legacy, current
     std::array<bool, 2> waiting{};
+    bool failed = false;  // the counts could not be made: the runs count for themselves
 
     SurveyAhead() = default;
     SurveyAhead(const SurveyAhead&) = delete;
@@ -133,6 +134,9 @@ std::optional<AcceptedRateCounts> TakeCountedAhead(uint8_t useNewAlgorithm) {
         g_ahead.thread.join();
     }
     g_ahead.waiting[run] = false;
+    if (g_ahead.failed) {
+        return std::nullopt;
+    }
     return g_ahead.counts[run];
 }
 
@@ -255,10 +259,15 @@ void StartSurveyAhead() {
     try {
         // Every CPU but one: the other is the window's, which is being built meanwhile.
         const uint32_t threads = std::max(g_surveyThreads, 2u) - 1;
+        g_ahead.failed = false;
         g_ahead.thread = std::thread([threads] {
             const uint32_t clock = ScaleClock(kSurveyCrystalHz, kSurveyClockScale);
-            g_ahead.counts[0] = CountAcceptedRatesOn(clock, kSurveyCrystalHz >> 2, 0, threads);
-            g_ahead.counts[1] = CountAcceptedRatesOn(clock, kSurveyCrystalHz >> 2, 1, threads);
+            try {
+                g_ahead.counts[0] = CountAcceptedRatesOn(clock, kSurveyCrystalHz >> 2, 0, threads);
+                g_ahead.counts[1] = CountAcceptedRatesOn(clock, kSurveyCrystalHz >> 2, 1, threads);
+            } catch (const std::system_error&) {
+                g_ahead.failed = true;  // a thread of the count would not start
+            }
         });
     } catch (const std::system_error&) {
         return;  // no thread to be had: the runs count for themselves
