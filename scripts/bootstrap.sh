@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages the build and the tests need, and nothing when all are present.
+# With --windows, also the mingw-w64 cross compiler and wine (scripts/test.sh --windows).
 set -euo pipefail
 
 packages=(
@@ -12,6 +13,9 @@ packages=(
     bash-completion dpkg-dev lintian devscripts
     clang clang-format libclang-rt-14-dev
 )
+if [ "${1-}" = --windows ]; then
+    packages+=(g++-mingw-w64-x86-64-posix wine64)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -3,17 +3,20 @@
 # Builds and runs every test. With --sanitize, runs the whole suite again under AddressSanitizer
 # and UndefinedBehaviorSanitizer (clang). With --web, runs the core's tests as WebAssembly under
 # Node, builds the page (scripts/web.sh), serves it and drives it in headless Chromium against
-# the release build's veltrane-calc.
+# the release build's veltrane-calc. With --windows, cross-compiles the core and veltrane-calc
+# for Windows (mingw-w64) and runs the command line's output tests under wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 sanitize=0
 web=0
+windows=0
 for arg in "$@"; do
     case "$arg" in
         --sanitize) sanitize=1 ;;
         --web) web=1 ;;
-        *) echo "usage: scripts/test.sh [--sanitize] [--web]" >&2; exit 2 ;;
+        --windows) windows=1 ;;
+        *) echo "usage: scripts/test.sh [--sanitize] [--web] [--windows]" >&2; exit 2 ;;
     esac
 done
 
@@ -50,4 +53,15 @@ if [ "$web" -eq 1 ]; then
     cp tests/web/package.json tests/web/package-lock.json tests/web/*.mjs build/web-test/
     (cd build/web-test && npm ci --no-audit --no-fund --loglevel=error)
     node build/web-test/page_test.mjs build/web build/release/cli/veltrane-calc
+fi
+
+if [ "$windows" -eq 1 ]; then
+    scripts/bootstrap.sh --windows
+    cmake --preset windows >/dev/null
+    cmake --build --preset windows -j "$jobs"
+    # wine sets up its configuration on the first run, saying so on standard error: before the
+    # tests, which hold standard error to what the program writes.
+    WINEPREFIX="$PWD/build/windows/wine" WINEDEBUG=-all /usr/lib/wine/wine64 wineboot --init \
+        >/dev/null 2>&1
+    ctest --preset windows -j "$jobs"
 fi

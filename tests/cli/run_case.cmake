@@ -3,7 +3,7 @@
 # its one line of standard error.
 #   cmake -DPROGRAM=... -DARGS="a|b" -DSTATUS=N [-DEXPECTED=file | -DEXPECTED_TEXT=text |
 #         -DSTDOUT_MATCHES=regex | -DOUTPUT_FILE=path] [-DMAX_WIDTH=columns]
-#         [-DLAUNCHER="program|argument"]
+#         [-DLAUNCHER="program|argument"] [-DEMULATOR="wine64|..."]
 #         [-DINPUT=file [-DINPUT_REPEAT=text -DREPEAT=N]] [-DSTDERR=regex] -P run_case.cmake
 # Without an expected output, standard output must stay empty. Standard input is INPUT, or
 # /dev/null; with INPUT_REPEAT, INPUT is first written with that text N times. <LF> in an
@@ -12,6 +12,10 @@ string(REPLACE "|" ";" args "${ARGS}")
 string(REPLACE "|" ";" launcher "${LAUNCHER}")
 string(ASCII 10 newline)
 string(REPLACE "<LF>" "${newline}" args "${args}")
+if(DEFINED EMULATOR)  # a cross build's program runs under it
+    string(REPLACE "|" ";" emulator "${EMULATOR}")
+    set(PROGRAM ${emulator} ${PROGRAM})
+endif()
 if(DEFINED INPUT_REPEAT)
     string(REPLACE "<LF>" "${newline}" line "${INPUT_REPEAT}")
     string(REPEAT "${line}" ${REPEAT} text)
