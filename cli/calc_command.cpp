@@ -40,7 +40,7 @@ struct CalcConfig {
 };
 
 // What the tool does: the calculator's query unless an option chooses another mode.
-enum class Mode { Query, Exhaustive, Survey, Coverage, Table, Decode, FindCrystal };
+enum class Mode { Query, Exhaustive, Survey, Coverage, Table, Decode, FindCrystal, Pair };
 
 // What the command line asks for, read and checked.
 struct CalcOptions {
@@ -67,6 +67,7 @@ enum Option {
     kFrame,
     kPpm,
     kFarEnd,
+    kFarEndUart,
     kRank,
     kTop,
     kRates,
@@ -86,22 +87,27 @@ struct ModeRule {
     std::initializer_list<Option> allows;
 };
 
-// One row per mode; the first that is selected wins, a second one is a conflict.
+// One row per mode; the first that is selected wins, a second one is a conflict unless the
+// first allows the option that selects it (--table with --far-end-uart).
 const ModeRule kModeRules[] = {
     {Mode::Survey, {kSurvey}, {kJson, kCsv}},
     {Mode::Coverage, {kCoverage}, {kPreset, kCrystal, kScale, kMax, kJson, kCsv}},
     {Mode::Table,
      {kTable},
-     {kPreset, kCrystal, kScale, kMax, kJson, kCsv, kFrame, kPpm, kFarEnd, kRates}},
+     {kPreset, kCrystal, kScale, kMax, kJson, kCsv, kFrame, kPpm, kFarEnd, kFarEndUart, kRates}},
     {Mode::Decode,
      {kDecode},
      {kPreset, kCrystal, kScale, kMax, kJson, kCsv, kFrame, kPpm, kFarEnd}},
     {Mode::FindCrystal,
      {kFindCrystal},
-     {kPreset, kScale, kMax, kJson, kCsv, kFrame, kPpm, kFarEnd, kTop, kRates}},
+     {kPreset, kScale, kMax, kJson, kCsv, kFrame, kPpm, kFarEnd, kFarEndUart, kTop, kRates}},
     {Mode::Exhaustive,
      {kExhaustive, kAlternatives},
      {kPreset, kCrystal, kScale, kMax, kJson, kCsv, kFrame, kPpm, kFarEnd, kRank, kRates}},
+    // After the modes that take a far-end UART as one of their options.
+    {Mode::Pair,
+     {kFarEndUart},
+     {kPreset, kCrystal, kScale, kMax, kJson, kCsv, kFrame, kPpm, kRates}},
     {Mode::Query, {}, {kPreset, kCrystal, kScale, kMax, kJson, kCsv, kRates}},
 };
 
@@ -129,6 +135,9 @@ const ModeRule& CheckedMode(const OptionHandles& given) {
     for (const ModeRule& rule : kModeRules) {
         for (const Option flag : rule.selectedBy) {
             if (given[flag]->count() == 0) {
+                continue;
+            }
+            if (chosen != nullptr && chosen != &rule && Allows(*chosen, flag)) {
                 continue;
             }
             if (chosen != nullptr && chosen != &rule) {
@@ -266,6 +275,17 @@ Will the link work:
   desired rate, before it fails; the best setting for the link (--table,
   --find-crystal, --rank margin) has the most.
 
+Far-end UART (--far-end-uart KIND,CLOCK):
+  16x       clock / (16 D), D 1 to 65535, receives at 16
+  8x        clock / (8 D), D 1 to 65535, receives at 8
+  16x-frac  clock / (16 (D + F/16)), D 1 to 65535, F 0 to 15, receives at 16
+  osr       clock / (OSR x SBR), OSR 4 to 32, SBR 1 to 8191, receives at OSR
+  950       a 950-type UART at CLOCK, receives at its times clock
+  The far end takes the closest rate it produces (ties: the higher
+  oversampling); more than 10 % off the desired rate it does not reach it.
+  This end takes the most margin against that real rate, in the one-percent
+  window around it; each direction is judged by its receiver.
+
 Input:
   A RATE of - reads the rates from standard input, separated by white space or
   line breaks; so does a call with no RATE when standard input is not a
@@ -283,11 +303,13 @@ Examples:
 
   veltrane-calc --crystal 1843200 --scale -2 --json 115200
 
+  veltrane-calc --far-end-uart 16x,16000000 115200
+
   seq 300 300 9600 | veltrane-calc --exhaustive)";
 
-// --frame, --ppm and --far-end into the link conditions.
+// --frame, --ppm, --far-end and --far-end-uart into the link conditions.
 void ReadLinkOptions(CalcOptions& options, const std::string& frame, const std::string* ppm,
-                     const std::string* farEnd) {
+                     const std::string* farEnd, const std::string* farEndUart) {
     const std::optional<FrameFormat> format = ParseFrameFormat(frame);
     if (!format) {
         throw UsageError{"--frame: " + QuoteArgument(frame) + " is not " + kFrameValues};
@@ -302,7 +324,17 @@ void ReadLinkOptions(CalcOptions& options, const std::string& frame, const std::
         if (!millionths) {
             throw UsageError{"--far-end: " + QuoteArgument(*farEnd) + " is not " + kFarEndValues};
         }
+        if (farEndUart != nullptr) {
+            throw UsageError{"--far-end: cannot be combined with --far-end-uart"};
+        }
         options.link.farEndPpm = *millionths;
+    }
+    if (farEndUart != nullptr) {
+        options.link.farEndUart = ParseFarEndUart(*farEndUart);
+        if (!options.link.farEndUart) {
+            throw UsageError{"--far-end-uart: " + QuoteArgument(*farEndUart) + " is not " +
+                             kFarEndUartValues};
+        }
     }
 }
 
@@ -337,6 +369,7 @@ DecodedRegisters ParseRegisters(const std::string& text) {
 // The options' texts as given; every value is read strictly here, never in CLI11's base 0.
 struct OptionTexts {
     std::string preset, crystal, scale, maxBaud, alternatives, frame = "8N1", ppm, farEnd;
+    std::string farEndUart;
     std::string rank = "deviation", decode, top;
     std::vector<std::string> rates;
     bool flags[kOptionCount] = {};
@@ -385,6 +418,11 @@ OptionHandles DeclareOptions(CLI::App& app, OptionTexts& t) {
     o[kFarEnd] = app.add_option("--far-end", t.farEnd,
                                 "the far end's rate error in percent, -10 to 10 (positive: faster)")
                      ->type_name("PCT");
+    o[kFarEndUart] =
+        app.add_option("--far-end-uart", t.farEndUart,
+                       "the far end by its rate generator: 16x, 8x, 16x-frac, osr or 950 at "
+                       "CLOCK Hz; this end is tuned to its real rate")
+            ->type_name("KIND,CLOCK");
     o[kRank] = app.add_option("--rank", t.rank,
                               "rank the exhaustive search by deviation (default) or margin")
                    ->type_name("deviation|margin");
@@ -448,7 +486,8 @@ void ReadModeValues(const OptionTexts& t, const OptionHandles& o, const CalcStre
     }
     options.best = t.flags[kExhaustive];
     ReadLinkOptions(options, t.frame, o[kPpm]->count() != 0 ? &t.ppm : nullptr,
-                    o[kFarEnd]->count() != 0 ? &t.farEnd : nullptr);
+                    o[kFarEnd]->count() != 0 ? &t.farEnd : nullptr,
+                    o[kFarEndUart]->count() != 0 ? &t.farEndUart : nullptr);
     if (t.rank != "deviation" && t.rank != "margin") {
         throw UsageError{"--rank: " + QuoteArgument(t.rank) + " is not deviation or margin"};
     }
@@ -564,6 +603,29 @@ int RunExhaustive(const CalcOptions& options, CCalcOutput& out) {
     return status;
 }
 
+// This end against a far-end UART, for each rate.
+int RunPair(const CalcOptions& options, CCalcOutput& out) {
+    const uint32_t clock = GetModuleClock();
+    const FarEndUart& farEnd = *options.link.farEndUart;
+    const bool json = options.format == Format::Json;
+    Report report = PairReport(!json);
+    int status = kAllAccepted;
+    for (const uint32_t desired : options.rates) {
+        const std::optional<FarEndSetting> farSetting = FarEndBest(farEnd, desired);
+        const std::optional<LinkSetting> best = BestLinkSetting(clock, desired, options.link);
+        status = best ? status : kSomeRefused;
+        AddPairRow(report, !json, clock, desired, farEnd, farSetting, best);
+        if (json) {
+            out.Write(JsonObjectOpen(report, report.rows.back()) +
+                      ",\"farEnd\":" + FarEndJson(farEnd, desired, farSetting) + "}\n");
+        }
+    }
+    if (!json) {
+        out.Write(Render(report, options.format, true));
+    }
+    return status;
+}
+
 // The standard-rate table, a decoding or the crystal ranking.
 int RunLinkReport(const CalcOptions& options, CCalcOutput& out, const Progress& progress) {
     const CalcConfig& c = options.config;
@@ -576,7 +638,7 @@ int RunLinkReport(const CalcOptions& options, CCalcOutput& out, const Progress& 
     if (options.mode == Mode::Table) {
         const std::vector<StandardRateRow> rows =
             StandardRateRows(c.crystalHz, c.clockScale, c.maxBaud, options.rates, options.link);
-        out.Write(Render(StandardRateReport(clock, rows), options.format));
+        out.Write(Render(StandardRateReport(clock, rows, options.link.farEndUart), options.format));
         for (const StandardRateRow& row : rows) {
             if (!row.window && !row.best) {
                 return kSomeRefused;
@@ -615,6 +677,8 @@ int RunOptions(const CalcOptions& options, CCalcOutput& out, const Progress& pro
             return kAllAccepted;
         case Mode::Exhaustive:
             return RunExhaustive(options, out);
+        case Mode::Pair:
+            return RunPair(options, out);
         case Mode::Table:
         case Mode::Decode:
         case Mode::FindCrystal:

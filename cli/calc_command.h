@@ -7,7 +7,9 @@
 //                 [--ppm N] [--far-end PCT] [RATE... | -]
 //   veltrane-calc --coverage [--preset 15M|18M] [--crystal HZ] [--scale SCALE] [--json]
 //   veltrane-calc --table [RATE...] | --decode D,T,P | --find-crystal [--top N] [RATE...]
-//                 (with the clock options, --frame, --ppm, --far-end, --json or --csv)
+//                 (with the clock options, --frame, --ppm, --far-end, --json or --csv;
+//                 --table and --find-crystal also with --far-end-uart)
+//   veltrane-calc --far-end-uart KIND,CLOCK [clock options] [--frame FRAME] [--ppm N] [RATE...]
 //   veltrane-calc --survey
 //
 // Without RATE and with a standard input that is not a terminal, or with - as a RATE, the

@@ -247,7 +247,8 @@ LinkMargin JudgeLink(uint32_t clock, const UartSettings& settings, uint32_t desi
     if (conditions.farEndUart) {
         margin.farEnd = FarEndBest(*conditions.farEndUart, desired);
         if (!margin.farEnd) {
-            margin.marginPercent = -100;  // the far end does not produce the rate
+            margin.judged = false;
+            margin.marginPercent = -100;
             return margin;
         }
     }

@@ -78,6 +78,7 @@ struct LinkMargin {
     LinkVerdict towardsFarEnd = LinkVerdict::Fails;  // received at the far end
     LinkVerdict fromFarEnd = LinkVerdict::Fails;     // received here
     std::optional<FarEndSetting> farEnd;             // a far-end UART's own setting
+    bool judged = true;  // false: a far-end UART does not produce the rate, nothing to judge
 };
 
 // What this end aims at for a desired rate: the rate whose one-percent window it searches

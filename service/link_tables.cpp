@@ -126,7 +126,10 @@ struct WorstMargin {
     LinkVerdict verdict = LinkVerdict::Ok;
     bool any = false;
 
-    void Add(uint32_t r, const std::optional<LinkSetting>& setting) {
+    void Add(uint32_t r, std::optional<LinkSetting> setting) {
+        if (setting && !setting->margin.judged) {
+            setting.reset();  // no far end to work with
+        }
         const std::optional<double> m =
             setting ? std::optional<double>(setting->margin.marginPercent) : std::nullopt;
         passes += setting && setting->margin.verdict != LinkVerdict::Fails ? 1u : 0u;

@@ -53,7 +53,8 @@ std::string MachineNumber(const ReportCell& cell) {
             return Fixed(Scaled(cell.numerator, cell.denominator, 100000000), 6, false);
         case CellKind::Share:
             return Fixed(Scaled(cell.number, cell.denominator, 100000000), 6, false);
-        case CellKind::Percent: {
+        case CellKind::Percent:
+        case CellKind::Ratio: {
             char text[48];
             std::snprintf(text, sizeof text, "%.6f", cell.percent);
             return text;
@@ -152,6 +153,13 @@ ReportCell ReportCell::Percentage(double percent) {
     return cell;
 }
 
+ReportCell ReportCell::RatioOf(double ratio) {
+    ReportCell cell;
+    cell.kind = CellKind::Ratio;
+    cell.percent = ratio;
+    return cell;
+}
+
 ReportCell ReportCell::Judged(LinkVerdict verdict) {
     ReportCell cell;
     cell.kind = CellKind::Verdict;
@@ -196,6 +204,11 @@ std::string CellText(const ReportCell& cell, const char* none) {
             std::snprintf(text, sizeof text, "%+.3f %%", cell.percent);
             return text;
         }
+        case CellKind::Ratio: {
+            char text[48];
+            std::snprintf(text, sizeof text, "%.6f", cell.percent);
+            return text;
+        }
         case CellKind::Verdict:
             return VerdictName(cell.verdict);
         case CellKind::Word:
@@ -221,6 +234,7 @@ double CellSortValue(const ReportCell& cell) {
         case CellKind::Share:
             return 100 * static_cast<double>(cell.number) / static_cast<double>(cell.denominator);
         case CellKind::Percent:
+        case CellKind::Ratio:
             return cell.percent;
         case CellKind::Verdict:
             return static_cast<double>(cell.verdict);

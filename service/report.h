@@ -21,6 +21,7 @@ enum class CellKind {
     Deviation,  // a signed relative error, exactly, shown in percent
     Share,      // a part of a whole, in percent
     Percent,    // a signed percentage computed in floating point (margin, tolerance)
+    Ratio,      // a ratio of two rates computed in floating point, six decimals
     Verdict,    // ok, tight or fails
     Word,       // a text
     Flag,       // yes or no
@@ -44,6 +45,7 @@ struct ReportCell {
     static ReportCell Deviation(int64_t numerator, uint64_t denominator);
     static ReportCell Share(uint64_t part, uint64_t whole);
     static ReportCell Percentage(double percent);
+    static ReportCell RatioOf(double ratio);
     static ReportCell Judged(LinkVerdict verdict);
     static ReportCell Text(std::string word);
     static ReportCell YesNo(bool value);

@@ -31,8 +31,8 @@ void AddJudgement(ReportRow& row, uint32_t clock, const UartSettings* settings,
     }
     row.push_back(Cell::Produced(ProducedRateOf(clock, *settings)));
     row.push_back(Cell::Deviation(margin->errorNumerator, margin->errorDenominator));
-    row.push_back(Cell::Percentage(margin->marginPercent));
-    row.push_back(Cell::Judged(margin->verdict));
+    row.push_back(margin->judged ? Cell::Percentage(margin->marginPercent) : Cell::Empty());
+    row.push_back(margin->judged ? Cell::Judged(margin->verdict) : Cell::Empty());
 }
 
 // The columns of AddRegisters and AddJudgement, keyed after prefix ("best": bestDivisor).
@@ -49,6 +49,22 @@ void AddSettingColumns(Report& report, const std::string& prefix) {
                                      ? ReportColumn{name[0], name[2]}
                                      : ReportColumn{prefix + name[1], prefix + " " + name[2]});
     }
+}
+
+// A far end's registers (as text), exact rate and deviation from desired, or none.
+void AddFarEnd(ReportRow& row, const FarEndUart& farEnd, uint32_t desired,
+               const std::optional<FarEndSetting>& setting) {
+    if (!setting) {
+        row.insert(row.end(), 3, Cell::Empty());
+        return;
+    }
+    const ProducedRate& rate = setting->produced;
+    // (N - b D) / (b D): N below 2^35, b D below 2^60.
+    const uint64_t target = uint64_t{desired} * rate.denominator;
+    row.push_back(Cell::Text(FarEndRegistersText(farEnd.kind, *setting)));
+    row.push_back(Cell::Produced(rate));
+    row.push_back(Cell::Deviation(
+        static_cast<int64_t>(rate.numerator) - static_cast<int64_t>(target), target));
 }
 
 // The prescaler in eighths as the factor it divides by, e.g. 9 as 1.125.
@@ -205,12 +221,23 @@ Report SurveyReport(const AlgorithmStats& legacy, const AlgorithmStats& current)
     return report;
 }
 
-Report StandardRateReport(uint32_t clock, const std::vector<StandardRateRow>& rows) {
-    Report report{{{"rate", "rate"}, {"accepted", "window"}}, {}};
+Report StandardRateReport(uint32_t clock, const std::vector<StandardRateRow>& rows,
+                          const std::optional<FarEndUart>& farEnd) {
+    Report report{{{"rate", "rate"}}, {}};
+    if (farEnd) {
+        report.columns.push_back({"farEndRegisters", "far end"});
+        report.columns.push_back({"farEndProduced", "far produced"});
+        report.columns.push_back({"farEndDeviationPercent", "far deviation"});
+    }
+    report.columns.push_back({"accepted", "window"});
     AddSettingColumns(report, "");
     AddSettingColumns(report, "best");
     for (const StandardRateRow& rate : rows) {
-        ReportRow row{Cell::Whole(rate.rate), Cell::YesNo(rate.window.has_value())};
+        ReportRow row{Cell::Whole(rate.rate)};
+        if (farEnd) {
+            AddFarEnd(row, *farEnd, rate.rate, rate.farEnd);
+        }
+        row.push_back(Cell::YesNo(rate.window.has_value()));
         for (const std::optional<LinkSetting>* setting : {&rate.window, &rate.best}) {
             const UartSettings* settings = *setting ? &(*setting)->settings : nullptr;
             AddRegisters(row, settings);
@@ -270,6 +297,68 @@ Report CrystalReport(const std::vector<CrystalScore>& scores, size_t rateCount, 
              s.windowWorstMargin ? Cell::Percentage(*s.windowWorstMargin) : Cell::Empty()});
     }
     return report;
+}
+
+Report PairReport(bool withFarEnd) {
+    Report report{{{"desired", "Desired Baudrate"}, {"accepted", "Accepted", Audience::Machines}},
+                  {}};
+    if (withFarEnd) {
+        report.columns.insert(report.columns.end(),
+                              {{"farEndKind", "Far End"},
+                               {"farEndClock", "Far End Clock"},
+                               {"farEndRegisters", "Far End Registers"},
+                               {"farEndProduced", "Far End Baudrate"},
+                               {"farEndDeviationPercent", "Far End Deviation"}});
+    }
+    report.columns.insert(report.columns.end(), {{"divisor", "Divisor Value"},
+                                                 {"timesClock", "Times Clock Value"},
+                                                 {"prescaler", "Clock Prescaler"},
+                                                 {"produced", "Exact Baudrate"},
+                                                 {"deviationPercent", "Deviation"},
+                                                 {"ratio", "Ratio To Far End"},
+                                                 {"towardsFarEnd", "Received There"},
+                                                 {"fromFarEnd", "Received Here"},
+                                                 {"marginPercent", "Link Margin"},
+                                                 {"verdict", "Link Verdict"}});
+    return report;
+}
+
+void AddPairRow(Report& report, bool withFarEnd, uint32_t clock, uint32_t desired,
+                const FarEndUart& farEnd, const std::optional<FarEndSetting>& farSetting,
+                const std::optional<LinkSetting>& best) {
+    ReportRow row{Cell::Whole(desired), Cell::YesNo(best.has_value())};
+    if (withFarEnd) {
+        row.push_back(Cell::Text(FarEndKindName(farEnd.kind)));
+        row.push_back(Cell::Whole(farEnd.clock));
+        AddFarEnd(row, farEnd, desired, farSetting);
+    }
+    AddRegisters(row, best ? &best->settings : nullptr);
+    if (!best) {
+        row.insert(row.end(), 7, Cell::Empty());
+    } else {
+        const LinkMargin& margin = best->margin;
+        row.push_back(Cell::Produced(ProducedRateOf(clock, best->settings)));
+        row.push_back(Cell::Deviation(margin.errorNumerator, margin.errorDenominator));
+        row.push_back(margin.ratio ? Cell::RatioOf(*margin.ratio) : Cell::Empty());
+        row.push_back(Cell::Judged(margin.towardsFarEnd));
+        row.push_back(Cell::Judged(margin.fromFarEnd));
+        row.push_back(Cell::Percentage(margin.marginPercent));
+        row.push_back(Cell::Judged(margin.verdict));
+    }
+    report.rows.push_back(std::move(row));
+}
+
+std::string FarEndJson(const FarEndUart& farEnd, uint32_t desired,
+                       const std::optional<FarEndSetting>& farSetting) {
+    if (!farSetting) {
+        return "null";
+    }
+    ReportRow row;
+    AddFarEnd(row, farEnd, desired, farSetting);
+    return "{\"kind\":" + JsonString(FarEndKindName(farEnd.kind)) +
+           ",\"clock\":" + std::to_string(farEnd.clock) +
+           ",\"registers\":" + FarEndRegistersJson(farEnd.kind, *farSetting) +
+           ",\"produced\":" + CellJson(row[1]) + ",\"deviationPercent\":" + CellJson(row[2]) + "}";
 }
 
 std::vector<uint32_t> DefaultCrystalRates() {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "service/algorithm_survey.h"
@@ -45,7 +46,21 @@ Report CoverageReport(const CoverageCounts& counts);
 // Both survey runs, a row each.
 Report SurveyReport(const AlgorithmStats& legacy, const AlgorithmStats& current);
 
-Report StandardRateReport(uint32_t clock, const std::vector<StandardRateRow>& rows);
+// With a far-end UART, its setting for each rate beside this end's.
+Report StandardRateReport(uint32_t clock, const std::vector<StandardRateRow>& rows,
+                          const std::optional<FarEndUart>& farEnd = std::nullopt);
+
+// The pair: a far-end UART's own setting for each desired rate and this end's best against
+// it, a row per rate. withFarEnd: the far end's columns too (for text and CSV; JSON puts them
+// in an object of their own, FarEndJson).
+Report PairReport(bool withFarEnd);
+void AddPairRow(Report& report, bool withFarEnd, uint32_t clock, uint32_t desired,
+                const FarEndUart& farEnd, const std::optional<FarEndSetting>& farSetting,
+                const std::optional<LinkSetting>& best);
+// {"kind":"16x","clock":16000000,"registers":{"D":9},"produced":111111.11,
+// "deviationPercent":-3.549383}, or null when the far end does not produce the rate.
+std::string FarEndJson(const FarEndUart& farEnd, uint32_t desired,
+                       const std::optional<FarEndSetting>& farSetting);
 Report DecodeReport(uint32_t clock, const DecodedRow& decoded);
 // The first top scores (SIZE_MAX for all) of a ranking for rateCount rates.
 Report CrystalReport(const std::vector<CrystalScore>& scores, size_t rateCount, size_t top);
