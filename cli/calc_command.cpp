@@ -573,7 +573,7 @@ int RunExhaustive(const CalcOptions& options, CCalcOutput& out) {
         best.rows.clear();
         ranked.rows.clear();
         AddExhaustiveRow(best, clock, desired, result, options.link);
-        const std::optional<LinkSetting> calculator = WindowLinkSetting(
+        const std::optional<LinkSetting> calculator = CalculatorLinkSetting(
             config.crystalHz, config.clockScale, config.maxBaud, desired, options.link);
         AddSettingsRows(ranked, clock, desired, result.ranked, options.link,
                         calculator ? std::optional(calculator->settings) : std::nullopt);
@@ -640,7 +640,7 @@ int RunLinkReport(const CalcOptions& options, CCalcOutput& out, const Progress& 
             StandardRateRows(c.crystalHz, c.clockScale, c.maxBaud, options.rates, options.link);
         out.Write(Render(StandardRateReport(clock, rows, options.link.farEndUart), options.format));
         for (const StandardRateRow& row : rows) {
-            if (!row.window && !row.best) {
+            if (!row.calculator && !row.best) {
                 return kSomeRefused;
             }
         }

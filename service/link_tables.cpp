@@ -12,9 +12,9 @@
 #include "service/rate_service.h"
 #include "service/standard_rates.h"
 
-std::optional<LinkSetting> WindowLinkSetting(uint32_t crystalHz, int32_t clockScale,
-                                             uint32_t maxBaud, uint32_t rate,
-                                             const LinkConditions& link) {
+std::optional<LinkSetting> CalculatorLinkSetting(uint32_t crystalHz, int32_t clockScale,
+                                                 uint32_t maxBaud, uint32_t rate,
+                                                 const LinkConditions& link) {
     if (rate == 0 || rate > maxBaud || !IsClockInExactDomain(crystalHz, clockScale, maxBaud)) {
         return std::nullopt;
     }
@@ -63,12 +63,12 @@ std::vector<StandardRateRow> StandardRateRows(uint32_t crystalHz, int32_t clockS
     for (const uint32_t rate : rates) {
         StandardRateRow row;
         row.rate = rate;
-        row.window = WindowLinkSetting(crystalHz, clockScale, maxBaud, rate, link);
+        row.calculator = CalculatorLinkSetting(crystalHz, clockScale, maxBaud, rate, link);
         const std::optional<LinkTarget> target = TargetForLink(link, rate);
         const std::optional<LinkSetting> best = BestLinkSetting(clock, rate, link);
         if (best && target &&
-            (!row.window ||
-             HasLargerMargin(clock, best->settings, row.window->settings, *target))) {
+            (!row.calculator ||
+             HasLargerMargin(clock, best->settings, row.calculator->settings, *target))) {
             row.best = best;
         }
         row.farEnd = target ? target->farEnd : std::nullopt;
@@ -159,12 +159,12 @@ CrystalScore ScoreCrystal(uint32_t crystalHz, int32_t clockScale, uint32_t maxBa
     score.worstVerdict = best.verdict;
     // The window's own search beside it, where its arithmetic is exact.
     if (IsClockInExactDomain(crystalHz, clockScale, maxBaud)) {
-        WorstMargin window;
+        WorstMargin calculator;
         for (const uint32_t rate : rates) {
-            window.Add(rate, WindowLinkSetting(crystalHz, clockScale, maxBaud, rate, link));
+            calculator.Add(rate, CalculatorLinkSetting(crystalHz, clockScale, maxBaud, rate, link));
         }
-        score.windowPasses = window.passes;
-        score.windowWorstMargin = window.margin;
+        score.calculatorPasses = calculator.passes;
+        score.calculatorWorstMargin = calculator.margin;
     }
     return score;
 }

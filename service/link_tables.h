@@ -17,11 +17,11 @@ struct LinkSetting {
     LinkMargin margin;
 };
 
-// The window's answer for rate at a crystal and scale, as one Calculate gives it when the rate
+// The calculator's setting for rate at a crystal and scale, as one Calculate gives it when the rate
 // is at most the bound: its setting and margin, or nothing when it refuses.
-std::optional<LinkSetting> WindowLinkSetting(uint32_t crystalHz, int32_t clockScale,
-                                             uint32_t maxBaud, uint32_t rate,
-                                             const LinkConditions& link);
+std::optional<LinkSetting> CalculatorLinkSetting(uint32_t crystalHz, int32_t clockScale,
+                                                 uint32_t maxBaud, uint32_t rate,
+                                                 const LinkConditions& link);
 // What the chip can do best for the link: of every setting whose exact rate lies in the rate's
 // window (with a far-end UART: the window around the far end's rate), the one with the largest
 // margin; among equal margins the smaller deviation, the higher times clock, the lower
@@ -32,10 +32,10 @@ std::optional<LinkSetting> BestLinkSetting(uint32_t clock, uint32_t rate,
 
 struct StandardRateRow {
     uint32_t rate = 0;
-    std::optional<LinkSetting> window;    // the window's answer; none when it refuses
-    std::optional<LinkSetting> best;      // the chip's best, where its margin is larger or the
-                                          // window refuses
-    std::optional<FarEndSetting> farEnd;  // a far-end UART's own setting for the rate
+    std::optional<LinkSetting> calculator;  // the calculator's answer; none when it refuses
+    std::optional<LinkSetting> best;        // the chip's best, where its margin is larger or the
+                                            // calculator refuses
+    std::optional<FarEndSetting> farEnd;    // a far-end UART's own setting for the rate
 };
 
 // The standard rates at or below the bound, then the extra rates not among them.
@@ -68,8 +68,8 @@ struct CrystalScore {
     uint32_t worstRate = 0;
     std::optional<double> worstMargin;  // none when no setting reaches the worst rate
     LinkVerdict worstVerdict = LinkVerdict::Ok;
-    std::optional<size_t> windowPasses;       // none where the window's search is not exact
-    std::optional<double> windowWorstMargin;  // none when the window refuses a rate
+    std::optional<size_t> calculatorPasses;       // none where the calculator's search is not exact
+    std::optional<double> calculatorWorstMargin;  // none when the calculator refuses a rate
 };
 
 // The crystals ranked for rates at clockScale: those that serve every rate first, then by the

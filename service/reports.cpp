@@ -229,7 +229,7 @@ Report StandardRateReport(uint32_t clock, const std::vector<StandardRateRow>& ro
         report.columns.push_back({"farEndProduced", "far produced"});
         report.columns.push_back({"farEndDeviationPercent", "far deviation"});
     }
-    report.columns.push_back({"accepted", "window"});
+    report.columns.push_back({"accepted", "calculator"});
     AddSettingColumns(report, "");
     AddSettingColumns(report, "best");
     for (const StandardRateRow& rate : rows) {
@@ -237,8 +237,8 @@ Report StandardRateReport(uint32_t clock, const std::vector<StandardRateRow>& ro
         if (farEnd) {
             AddFarEnd(row, *farEnd, rate.rate, rate.farEnd);
         }
-        row.push_back(Cell::YesNo(rate.window.has_value()));
-        for (const std::optional<LinkSetting>* setting : {&rate.window, &rate.best}) {
+        row.push_back(Cell::YesNo(rate.calculator.has_value()));
+        for (const std::optional<LinkSetting>* setting : {&rate.calculator, &rate.best}) {
             const UartSettings* settings = *setting ? &(*setting)->settings : nullptr;
             AddRegisters(row, settings);
             AddJudgement(row, clock, settings, *setting ? &(*setting)->margin : nullptr);
@@ -282,8 +282,8 @@ Report CrystalReport(const std::vector<CrystalScore>& scores, size_t rateCount, 
                    {"worstRate", "worst rate"},
                    {"worstMarginPercent", "worst margin"},
                    {"worstVerdict", "verdict"},
-                   {"windowPasses", "window passes"},
-                   {"windowWorstMarginPercent", "window worst margin"}},
+                   {"calculatorPasses", "calculator passes"},
+                   {"calculatorWorstMarginPercent", "calculator worst margin"}},
                   {}};
     for (size_t i = 0; i < scores.size() && i < top; ++i) {
         const CrystalScore& s = scores[i];
@@ -293,8 +293,8 @@ Report CrystalReport(const std::vector<CrystalScore>& scores, size_t rateCount, 
              Cell::Whole(s.worstRate),
              s.worstMargin ? Cell::Percentage(*s.worstMargin) : Cell::Empty(),
              Cell::Judged(s.worstVerdict),
-             s.windowPasses ? Cell::Whole(*s.windowPasses) : Cell::Empty(),
-             s.windowWorstMargin ? Cell::Percentage(*s.windowWorstMargin) : Cell::Empty()});
+             s.calculatorPasses ? Cell::Whole(*s.calculatorPasses) : Cell::Empty(),
+             s.calculatorWorstMargin ? Cell::Percentage(*s.calculatorWorstMargin) : Cell::Empty()});
     }
     return report;
 }

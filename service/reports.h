@@ -16,7 +16,8 @@
 #include "service/rate_service.h"
 #include "service/report.h"
 
-// The calculator's answer, a row per desired rate; as lines it reads as the window's results.
+// The calculator's answer, a row per desired rate; as lines it reads as the calculator's result
+// fields.
 Report QueryReport();
 void AddQueryRow(Report& report, uint32_t desired, const RateQueryResult& result);
 

@@ -41,16 +41,16 @@ DeviationPlot ComputeDeviationPlot(const WorkbenchInputs& inputs, PlotSpan span,
         }
         runs.back().push_back(*point);
     };
-    bool windowOpen = false;
+    bool calculatorOpen = false;
     bool bestOpen = false;
     for (size_t i = 0; i < rates.size(); ++i) {
         const uint32_t rate = rates[i];
-        const std::optional<LinkSetting> window = WindowLinkSetting(
+        const std::optional<LinkSetting> calculator = CalculatorLinkSetting(
             inputs.crystalHz, inputs.clockScale, inputs.maxBaud, rate, inputs.link);
-        add(plot.window, windowOpen,
-            window ? std::optional<PlotPoint>(
-                         PlotPoint{rate, window->margin.errorPercent, window->settings})
-                   : std::nullopt);
+        add(plot.calculator, calculatorOpen,
+            calculator ? std::optional<PlotPoint>(
+                             PlotPoint{rate, calculator->margin.errorPercent, calculator->settings})
+                       : std::nullopt);
         const std::optional<UartSettings> best = FindBestSetting(clock, rate);
         add(plot.best, bestOpen,
             best ? std::optional<PlotPoint>(PlotPoint{

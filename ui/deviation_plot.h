@@ -28,7 +28,7 @@ struct DeviationPlot {
     PlotSpan span = PlotSpan::AroundRate;
     uint32_t first = 0;
     uint32_t last = 0;
-    PlotRuns window;
+    PlotRuns calculator;  // the calculator's search
     PlotRuns best;
     double budgetPercent = 0;  // the deviation up to which times clock 16 passes
 };

@@ -213,7 +213,7 @@ void CPlotPage::Draw(ComputedPlot&& computed) {
     // The deviation axis: what is drawn, the one-percent lines among it, on round steps.
     double low = -1;
     double high = 1;
-    for (const PlotRuns* runs : {&plot.best, &plot.window}) {
+    for (const PlotRuns* runs : {&plot.best, &plot.calculator}) {
         for (const std::vector<PlotPoint>& run : *runs) {
             for (const PlotPoint& point : run) {
                 const DeviationRange budget = BudgetPercent(point, link);
@@ -273,7 +273,7 @@ void CPlotPage::Draw(ComputedPlot&& computed) {
         }
     };
     addRuns(plot.best, UiText(kBest), UiText(kBestBudget), kBestColour);
-    addRuns(plot.window, UiText(kWindow), UiText(kWindowBudget), kWindowColour);
+    addRuns(plot.calculator, UiText(kWindow), UiText(kWindowBudget), kWindowColour);
     for (const double level : {1.0, -1.0}) {
         auto* line = new QLineSeries;
         QPen pen(Qt::gray);
@@ -300,8 +300,9 @@ CPlotPage::NearPoint CPlotPage::NearestPoint(const QPoint& pos) const {
     }
     const QPointF at = m_chart->mapToScene(pos);
     double best = kPointReach * kPointReach;
-    for (const bool window : {true, false}) {
-        for (const std::vector<PlotPoint>& run : window ? m_shown.plot.window : m_shown.plot.best) {
+    for (const bool calculator : {true, false}) {
+        for (const std::vector<PlotPoint>& run :
+             calculator ? m_shown.plot.calculator : m_shown.plot.best) {
             for (const PlotPoint& point : run) {
                 const QPointF drawn = m_chart->chart()->mapToPosition(
                     QPointF(AxisValue(point.rate), point.deviationPercent), m_anchor);
@@ -309,7 +310,7 @@ CPlotPage::NearPoint CPlotPage::NearestPoint(const QPoint& pos) const {
                 const double distance = QPointF::dotProduct(offset, offset);
                 if (distance < best) {
                     best = distance;
-                    nearest = {&point, window};
+                    nearest = {&point, calculator};
                 }
             }
         }
@@ -324,7 +325,7 @@ QString CPlotPage::PointText(const QPoint& pos) const {
     }
     const PlotPoint& point = *near.point;
     return UiText(kPoint)
-        .arg(UiText(near.window ? kWindow : kBest))
+        .arg(UiText(near.calculator ? kWindow : kBest))
         .arg(point.rate)
         .arg(QString::asprintf("%+.3f", point.deviationPercent))
         .arg(QString::asprintf("%+.3f", BudgetPercent(point, m_shown.inputs.link).lowestPercent))

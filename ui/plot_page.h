@@ -46,7 +46,7 @@ protected:
 private:
     struct NearPoint {
         const PlotPoint* point = nullptr;
-        bool window = false;  // of the calculator's search, else of the exhaustive best
+        bool calculator = false;  // of the calculator's search, else of the exhaustive best
     };
 
     void Start();

@@ -39,8 +39,8 @@ CSettingsPage::CSettingsPage(QWidget* parent) : CWorkbenchPage(UiText(kTitle), p
     m_job =
         new CBackgroundJob<SettingsTable>(nullptr, nullptr, this, [this](SettingsTable&& table) {
             m_model->Show(std::move(table));
-            if (m_model->WindowRow() >= 0) {
-                m_view->selectRow(m_model->WindowRow());
+            if (m_model->CalculatorRow() >= 0) {
+                m_view->selectRow(m_model->CalculatorRow());
             }
             SetStatus(UiText(kShown).arg(m_model->rowCount()).arg(m_shownRate));
         });

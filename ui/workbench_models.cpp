@@ -127,8 +127,8 @@ QString CWorkbenchTableModel::Header(size_t column) const {
         {"worstRate", "Worst rate"},
         {"worstMarginPercent", "Worst margin"},
         {"worstVerdict", "Verdict"},
-        {"windowPasses", "Calculator passes"},
-        {"windowWorstMarginPercent", "Calculator's worst margin"},
+        {"calculatorPasses", "Calculator passes"},
+        {"calculatorWorstMarginPercent", "Calculator's worst margin"},
     };
     const ReportColumn& shown = m_report.columns[column];
     for (const auto& [key, header] : kHeaders) {
@@ -204,20 +204,20 @@ SettingsTable CSettingsModel::Build(const WorkbenchInputs& inputs, bool byMargin
     const TimesClockBudget budget = BudgetPerTimesClock(inputs.link);
     const std::vector<UartSettings> ranked =
         FindRankedSettings(clock, inputs.desiredRate, kShown, byMargin ? &budget : nullptr);
-    const std::optional<LinkSetting> window = WindowLinkSetting(
+    const std::optional<LinkSetting> calculator = CalculatorLinkSetting(
         inputs.crystalHz, inputs.clockScale, inputs.maxBaud, inputs.desiredRate, inputs.link);
     const auto chosen =
-        window ? std::find(ranked.begin(), ranked.end(), window->settings) : ranked.end();
+        calculator ? std::find(ranked.begin(), ranked.end(), calculator->settings) : ranked.end();
     SettingsTable table;
-    table.windowRow = chosen != ranked.end() ? static_cast<int>(chosen - ranked.begin()) : -1;
+    table.calculatorRow = chosen != ranked.end() ? static_cast<int>(chosen - ranked.begin()) : -1;
     table.report = SettingsReport();
     AddSettingsRows(table.report, clock, inputs.desiredRate, ranked, inputs.link,
-                    window ? std::optional(window->settings) : std::nullopt);
+                    calculator ? std::optional(calculator->settings) : std::nullopt);
     return table;
 }
 
 void CSettingsModel::Show(SettingsTable table) {
-    m_windowRow = table.windowRow;
+    m_calculatorRow = table.calculatorRow;
     SetReport(std::move(table.report));
 }
 

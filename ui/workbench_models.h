@@ -76,7 +76,7 @@ private:
 // with the window's own choice marked; the first kShown of them.
 struct SettingsTable {
     Report report;
-    int windowRow = -1;
+    int calculatorRow = -1;
 };
 
 class CSettingsModel final : public CWorkbenchTableModel {
@@ -88,10 +88,10 @@ public:
     void Show(SettingsTable table);
     void Compute(const WorkbenchInputs& inputs, bool byMargin) { Show(Build(inputs, byMargin)); }
     // The row of the window's choice, or -1 when it refuses the rate or shows no row of it.
-    int WindowRow() const { return m_windowRow; }
+    int CalculatorRow() const { return m_calculatorRow; }
 
 private:
-    int m_windowRow = -1;
+    int m_calculatorRow = -1;
 };
 
 // The crystal ranking, from a finished search.

@@ -286,7 +286,7 @@ val Settings(const val& texts, uint32_t count, bool byMargin) {
     const ExhaustiveQueryResult result =
         QueryExhaustive(desired, count, byMargin ? &budget : nullptr);
     const std::optional<LinkSetting> calculator =
-        WindowLinkSetting(config.crystalHz, config.clockScale, config.maxBaud, desired, link);
+        CalculatorLinkSetting(config.crystalHz, config.clockScale, config.maxBaud, desired, link);
     Report report = SettingsReport();
     AddSettingsRows(report, GetModuleClock(), desired, result.ranked, link,
                     calculator ? std::optional(calculator->settings) : std::nullopt);

@@ -87,7 +87,7 @@ TEST(FarEndTest, ThisEndTunesToTheFarEndsRealRate) {
     EXPECT_NEAR(best->margin.errorPercent, -3.549, 5e-4);
     // The calculator's own answer for 115200 is 3.68 % fast against that far end: tight.
     const std::optional<LinkSetting> window =
-        WindowLinkSetting(72000000, 1, 18000000, 115200, link);
+        CalculatorLinkSetting(72000000, 1, 18000000, 115200, link);
     ASSERT_TRUE(window);
     EXPECT_EQ(window->margin.verdict, LinkVerdict::Tight);
 }

@@ -143,16 +143,17 @@ TEST(StandardRateRowsTest, BestColumnMatchesBruteForce) {
                     plain::MarginPercent(clock, row.rate, PlainLink(link, row.rate), *best);
                 if (row.best) {
                     EXPECT_EQ(row.best->settings, AsSettings(*best)) << crystal << " " << row.rate;
-                    if (row.window) {
-                        EXPECT_GT(most, row.window->margin.marginPercent);
+                    if (row.calculator) {
+                        EXPECT_GT(most, row.calculator->margin.marginPercent);
                     }
                 } else {
-                    ASSERT_TRUE(row.window) << crystal << " " << row.rate;
-                    EXPECT_GE(row.window->margin.marginPercent, most - 1e-9)
+                    ASSERT_TRUE(row.calculator) << crystal << " " << row.rate;
+                    EXPECT_GE(row.calculator->margin.marginPercent, most - 1e-9)
                         << crystal << " " << row.rate;
                 }
                 // A row that fails in the window's answer shows a setting that works, if any.
-                if (most >= 0 && row.window && row.window->margin.verdict == LinkVerdict::Fails) {
+                if (most >= 0 && row.calculator &&
+                    row.calculator->margin.verdict == LinkVerdict::Fails) {
                     ASSERT_TRUE(row.best) << crystal << " " << row.rate;
                     EXPECT_NE(row.best->margin.verdict, LinkVerdict::Fails);
                 }

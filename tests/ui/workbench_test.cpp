@@ -92,10 +92,10 @@ private slots:
     void settingsMarkTheWindowsChoice() {
         CSettingsModel settings;
         settings.Compute(At72MHz(115200), false);
-        QVERIFY(settings.WindowRow() >= 0);
-        QCOMPARE(Cell(settings, settings.WindowRow(), 2), QStringLiteral("2"));
-        QCOMPARE(Cell(settings, settings.WindowRow(), 4), QStringLiteral("10"));
-        QCOMPARE(Cell(settings, settings.WindowRow(), 6), QStringLiteral("250"));
+        QVERIFY(settings.CalculatorRow() >= 0);
+        QCOMPARE(Cell(settings, settings.CalculatorRow(), 2), QStringLiteral("2"));
+        QCOMPARE(Cell(settings, settings.CalculatorRow(), 4), QStringLiteral("10"));
+        QCOMPARE(Cell(settings, settings.CalculatorRow(), 6), QStringLiteral("250"));
         settings.Compute(At72MHz(5594176), true);  // by margin: times clock 13 first
         QCOMPARE(Cell(settings, 0, 4), QStringLiteral("13"));
         QCOMPARE(Cell(settings, 0, 11), QStringLiteral("+1.142 %"));
@@ -109,14 +109,14 @@ private slots:
                                                         [](size_t, size_t) { return true; });
         QCOMPARE(plot.first, 14545454u);
         QCOMPARE(plot.last, 17777778u);
-        QCOMPARE(plot.window.size(), size_t{1});
-        QVERIFY(plot.window.front().front().rate >= 15840000);
-        QVERIFY(plot.window.front().back().rate <= 16161616);
+        QCOMPARE(plot.calculator.size(), size_t{1});
+        QVERIFY(plot.calculator.front().front().rate >= 15840000);
+        QVERIFY(plot.calculator.front().back().rate <= 16161616);
         size_t shown = 0;
-        for (const std::vector<PlotPoint>& run : plot.window) {
+        for (const std::vector<PlotPoint>& run : plot.calculator) {
             for (const PlotPoint& point : run) {
                 ++shown;
-                QVERIFY(WindowLinkSetting(72000000, 1, 18000000, point.rate, {}).has_value());
+                QVERIFY(CalculatorLinkSetting(72000000, 1, 18000000, point.rate, {}).has_value());
                 QVERIFY(std::abs(point.deviationPercent) <= 1.0 + 1e-9);
             }
         }
@@ -128,7 +128,7 @@ private slots:
         size_t calls = 0;
         const DeviationPlot stopped = ComputeDeviationPlot(
             inputs, PlotSpan::Overview, 60, [&calls](size_t, size_t) { return ++calls < 5; });
-        QVERIFY(stopped.window.empty() && stopped.best.empty());
+        QVERIFY(stopped.calculator.empty() && stopped.best.empty());
     }
 
     void copyAndExport() {

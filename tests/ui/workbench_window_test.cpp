@@ -202,7 +202,7 @@ private slots:
         workbench.Tabs()->setCurrentIndex(2);
         QTRY_VERIFY(!workbench.IsPlotRunning());
         QVERIFY(QTest::qWaitForWindowExposed(&workbench));
-        const PlotPoint& point = workbench.Plot().window.front().front();
+        const PlotPoint& point = workbench.Plot().calculator.front().front();
         QChart* chart = workbench.Chart()->chart();
         const QPointF drawn = chart->mapToPosition(QPointF(point.rate, point.deviationPercent),
                                                    chart->series().front());
