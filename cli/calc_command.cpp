@@ -51,7 +51,7 @@ struct CalcOptions {
     size_t alternatives = 0;    // --alternatives: how many ranked settings; 0 for none
     bool rankByMargin = false;  // --rank margin
     LinkConditions link;
-    DecodedRegisters decode;
+    UartSettings decode;
     size_t top = 10;
     std::vector<uint32_t> rates;
 };
@@ -339,7 +339,7 @@ void ReadLinkOptions(CalcOptions& options, const std::string& frame, const std::
 }
 
 // --decode D,T,P: each decimal or 0x hex, within the registers' ranges.
-DecodedRegisters ParseRegisters(const std::string& text) {
+UartSettings ParseRegisters(const std::string& text) {
     const size_t firstComma = text.find(',');
     const size_t secondComma =
         firstComma == std::string::npos ? firstComma : text.find(',', firstComma + 1);
@@ -359,7 +359,7 @@ DecodedRegisters ParseRegisters(const std::string& text) {
         }
         return *value;
     };
-    DecodedRegisters registers;
+    UartSettings registers;
     registers.divisor = static_cast<uint16_t>(field(0, firstComma, 1, 65535));
     registers.timesClock = static_cast<uint8_t>(field(firstComma + 1, secondComma, 4, 16));
     registers.prescaler = static_cast<uint8_t>(field(secondComma + 1, text.size(), 8, 255));

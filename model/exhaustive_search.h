@@ -14,15 +14,7 @@
 #include <optional>
 #include <vector>
 
-struct UartSettings {
-    uint16_t divisor = 0;
-    uint8_t timesClock = 0;
-    uint8_t prescaler = 0;
-
-    // divisor x times clock x prescaler: at most 65535 x 16 x 255, below 2^28.
-    uint32_t Registers() const { return uint32_t{divisor} * timesClock * prescaler; }
-    bool operator==(const UartSettings&) const = default;
-};
+#include "model/registers.h"
 
 // The rate a setting produces, exactly: numerator / denominator baud.
 struct ProducedRate {

@@ -27,17 +27,13 @@ inline uint32_t HighestTimesClock(uint32_t clock, uint32_t rate) {
 struct BestTriple {
     static constexpr uint32_t kNone = 0xFFFFFFFF;
     uint32_t deviation = kNone;
-    uint16_t divisor = 0;
-    uint8_t timesClock = 0;
-    uint8_t prescaler = 0;
+    UartSettings settings;
 
     bool Found() const { return deviation != kNone; }
     void Offer(uint32_t candidateDeviation, uint16_t d, uint8_t t, uint8_t p) {
         if (candidateDeviation < deviation) {
             deviation = candidateDeviation;
-            divisor = d;
-            timesClock = t;
-            prescaler = p;
+            settings = {d, t, p};
         }
     }
 };

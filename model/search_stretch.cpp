@@ -111,9 +111,7 @@ SearchAnswer CStretchFinder::Current(uint32_t rate) {
     SearchAnswer stretch = Make(first, last);
     stretch.accepted = best.Found();
     stretch.writes = best.Found() ? SearchAnswer::Writes::Triple : SearchAnswer::Writes::Nothing;
-    stretch.divisor = best.divisor;
-    stretch.timesClock = best.timesClock;
-    stretch.prescaler = best.prescaler;
+    stretch.settings = best.settings;
     return stretch;
 }
 
@@ -128,7 +126,7 @@ SearchAnswer CStretchFinder::Legacy(uint32_t rate) {
     if (quotient == 15) {  // times clock 16 gives a combined value below 8: all refused
         SearchAnswer stretch = Make(first, last);
         stretch.writes = SearchAnswer::Writes::TimesClock;
-        stretch.timesClock = t;
+        stretch.settings.timesClock = t;
         return stretch;
     }
     const Run& run = RunOf(rate, t);
@@ -139,9 +137,7 @@ SearchAnswer CStretchFinder::Legacy(uint32_t rate) {
     SearchAnswer stretch = Make(first, last);
     stretch.accepted = accepted;
     stretch.writes = SearchAnswer::Writes::Triple;
-    stretch.divisor = run.divisor;
-    stretch.timesClock = t;
-    stretch.prescaler = run.prescaler;
+    stretch.settings = {run.divisor, t, run.prescaler};
     return stretch;
 }
 

@@ -34,6 +34,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "model/registers.h"
+
 // Whether crystal, clock scale and search bound keep every result of the model and the rate
 // service free of 32-bit wrap-around (see above).
 bool IsClockInExactDomain(uint32_t crystalHz, int32_t clockScale, uint32_t maxBaud);
@@ -189,18 +191,16 @@ struct SearchAnswer {
     uint32_t last = 0;
     bool accepted = false;
     Writes writes = Writes::Nothing;
-    uint16_t divisor = 0;
-    uint8_t timesClock = 0;
-    uint8_t prescaler = 0;
+    UartSettings settings;
 
     // Writes what the search writes and returns its verdict.
     bool Deliver(uint16_t& d, uint8_t& t, uint8_t& p) const {
         if (writes != Writes::Nothing) {
-            t = timesClock;
+            t = settings.timesClock;
         }
         if (writes == Writes::Triple) {
-            d = divisor;
-            p = prescaler;
+            d = settings.divisor;
+            p = settings.prescaler;
         }
         return accepted;
     }

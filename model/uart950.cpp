@@ -82,9 +82,9 @@ bool CUart950::FindBestSettings(uint32_t rate, uint16_t& divisor, uint8_t& times
     if (!best.Found()) {
         return false;  // the outputs keep what they held
     }
-    divisor = best.divisor;
-    timesClock = best.timesClock;
-    prescaler = best.prescaler;
+    divisor = best.settings.divisor;
+    timesClock = best.settings.timesClock;
+    prescaler = best.settings.prescaler;
     return true;
 }
 

@@ -88,7 +88,7 @@ void SurveyRates(uint32_t clock, uint32_t first, uint32_t end, uint8_t useNewAlg
             ask ? FindKnownAnswer(search, clock, rate, AnswerUse::Always) : std::nullopt;
         if (stretch) {
             const uint32_t last = std::min(stretch->last, end - 1);
-            counts.Add(last - rate + 1, stretch->accepted, stretch->timesClock);
+            counts.Add(last - rate + 1, stretch->accepted, stretch->settings.timesClock);
             rate = last + 1;
             continue;
         }

@@ -101,7 +101,7 @@ uint32_t NearestStandardRate(const ProducedRate& produced) {
 
 }  // namespace
 
-DecodedRow DecodeRegisters(uint32_t clock, const DecodedRegisters& registers,
+DecodedRow DecodeRegisters(uint32_t clock, const UartSettings& registers,
                            const LinkConditions& link) {
     DecodedRow row;
     row.settings = {registers.divisor, registers.timesClock, registers.prescaler};

@@ -44,12 +44,6 @@ std::vector<StandardRateRow> StandardRateRows(uint32_t crystalHz, int32_t clockS
                                               const std::vector<uint32_t>& extraRates,
                                               const LinkConditions& link);
 
-struct DecodedRegisters {
-    uint16_t divisor = 0;
-    uint8_t timesClock = 0;
-    uint8_t prescaler = 0;
-};
-
 struct DecodedRow {
     UartSettings settings;
     uint32_t nearestStandardRate = 0;  // by ratio: the one the produced rate is fewest percent
@@ -57,7 +51,7 @@ struct DecodedRow {
     LinkMargin margin;                 // at the nearest standard rate
 };
 
-DecodedRow DecodeRegisters(uint32_t clock, const DecodedRegisters& registers,
+DecodedRow DecodeRegisters(uint32_t clock, const UartSettings& registers,
                            const LinkConditions& link);
 
 struct CrystalScore {

@@ -23,6 +23,15 @@ inline constexpr uint16_t kKeptDivisor = 0xBEEF;
 inline constexpr uint8_t kKeptTimesClock = 0xEE;
 inline constexpr uint8_t kKeptPrescaler = 0xDD;
 
+// A model of the given class whose effective clock is clock (crystal clock, scale 1).
+template <class Uart>
+Uart UartAt(uint32_t clock) {
+    Uart uart;
+    uart.m_crystalHz = clock;
+    uart.m_clockScale = 1;
+    return uart;
+}
+
 // The rate a triple produces at a clock, without any wrap-around.
 inline uint64_t Produced(uint32_t clock, uint64_t divisor, uint64_t timesClock,
                          uint64_t prescaler) {

@@ -117,20 +117,18 @@ void CVeltraneDlg::OnCalculate() {
 }
 
 void CVeltraneDlg::OnPreset15MBaud() {
-    SetDlgItemText(*this, IDC_CRYSTAL_FREQ, QStringLiteral("60000000"));
-    SetDlgItemText(*this, IDC_CLOCK_SCALE, QStringLiteral("1"));
-    g_maxBaud = 15000000;
-    m_lastCrystalHz = 60000000;
-    m_lastClockScale = 1;
-    m_lastMaxBaud = g_maxBaud;
-    TellWorkbench();
+    ApplyPreset(60000000, 15000000);
 }
 
 void CVeltraneDlg::OnPreset18MBaud() {
-    SetDlgItemText(*this, IDC_CRYSTAL_FREQ, QStringLiteral("72000000"));
+    ApplyPreset(72000000, 18000000);
+}
+
+void CVeltraneDlg::ApplyPreset(uint32_t crystalHz, uint32_t maxBaud) {
+    SetDlgItemText(*this, IDC_CRYSTAL_FREQ, QString::number(crystalHz));
     SetDlgItemText(*this, IDC_CLOCK_SCALE, QStringLiteral("1"));
-    g_maxBaud = 18000000;
-    m_lastCrystalHz = 72000000;
+    g_maxBaud = maxBaud;
+    m_lastCrystalHz = crystalHz;
     m_lastClockScale = 1;
     m_lastMaxBaud = g_maxBaud;
     TellWorkbench();

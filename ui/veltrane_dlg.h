@@ -30,6 +30,8 @@ public:
     void OnCalculate();
     void OnPreset15MBaud();
     void OnPreset18MBaud();
+    // A preset: the crystal with clock scale 1, and the bound.
+    void ApplyPreset(uint32_t crystalHz, uint32_t maxBaud);
     // System commands: the About entry (low four bits ignored), anything else as standard.
     void OnSysCommand(uint32_t id, int32_t lParam);
     void SurveyAlgorithm(uint32_t& possibleRates, uint32_t& averageTcr, uint32_t& attemptedRates,

@@ -160,7 +160,7 @@ Refused ReadRates(const val& texts, bool optional, std::vector<uint32_t>& rates)
 }
 
 // D,T,P as --decode reads it: each decimal or 0x hex, within the registers' ranges.
-Refused ReadRegisters(const val& texts, DecodedRegisters& registers) {
+Refused ReadRegisters(const val& texts, UartSettings& registers) {
     const std::string text = Text(texts, "registers");
     const size_t firstComma = text.find(',');
     const size_t secondComma =
@@ -298,7 +298,7 @@ val Settings(const val& texts, uint32_t count, bool byMargin) {
 val Decode(const val& texts) {
     ClockConfig config;
     LinkConditions link;
-    DecodedRegisters registers;
+    UartSettings registers;
     Refused refusal = ReadClock(texts, config, true);
     if (!refusal) {
         refusal = ReadLink(texts, link);

@@ -11,15 +11,6 @@
 
 namespace {
 
-std::vector<UartSettings> AsSettings(const std::vector<plain::Setting>& settings) {
-    std::vector<UartSettings> converted;
-    for (const plain::Setting& s : settings) {
-        converted.push_back({static_cast<uint16_t>(s.divisor), static_cast<uint8_t>(s.timesClock),
-                             static_cast<uint8_t>(s.prescaler)});
-    }
-    return converted;
-}
-
 // The reachable rates up to limit by brute force: every triple marks the rates whose window
 // holds its exact rate, 99 b R <= 800 clock <= 101 b R.
 std::vector<bool> PlainReachableRates(uint32_t clock, uint32_t limit) {
@@ -97,9 +88,9 @@ TEST(ExhaustiveSearchTest, RankingMatchesBruteForce) {
         const uint32_t rate = slow ? std::uniform_int_distribution<uint32_t>(1, 60)(random)
                                    : std::uniform_int_distribution<uint32_t>(
                                          clock / 400 + 1, clock / 4 + 100)(random);
-        std::vector<plain::Setting> all = plain::SettingsInWindow(clock, rate);
+        std::vector<UartSettings> all = plain::SettingsInWindow(clock, rate);
         plain::SortByDistance(clock, rate, all);
-        const std::vector<UartSettings> expected = AsSettings(all);
+        const std::vector<UartSettings> expected = all;
         EXPECT_EQ(FindRankedSettings(clock, rate, SIZE_MAX), expected) << clock << " " << rate;
         EXPECT_EQ(IsRateReachable(clock, rate), !expected.empty()) << clock << " " << rate;
         const size_t few = std::min<size_t>(expected.size(), 5);

@@ -7,13 +7,6 @@
 
 namespace {
 
-CUart950 Uart950At(uint32_t clock) {
-    CUart950 uart;
-    uart.m_crystalHz = clock;
-    uart.m_clockScale = 1;
-    return uart;
-}
-
 // A refusal must leave the sentinel settings in the outputs.
 struct SearchCase {
     const char* name;
@@ -30,7 +23,7 @@ class FindBestSettingsTest : public testing::TestWithParam<SearchCase> {};
 
 TEST_P(FindBestSettingsTest, ChosenTriple) {
     const SearchCase& c = GetParam();
-    CUart950 uart = Uart950At(c.clock);
+    CUart950 uart = UartAt<CUart950>(c.clock);
     uint16_t divisor = kKeptDivisor;
     uint8_t timesClock = kKeptTimesClock;
     uint8_t prescaler = kKeptPrescaler;
@@ -90,7 +83,7 @@ class CheckDeviationTest : public testing::TestWithParam<DeviationCase> {};
 
 TEST_P(CheckDeviationTest, VerdictAndDeviation) {
     const DeviationCase& c = GetParam();
-    CUart950 uart = Uart950At(c.clock);
+    CUart950 uart = UartAt<CUart950>(c.clock);
     uint32_t deviation = 0xCAFE;
     EXPECT_EQ(uart.CheckDeviation(c.rate, c.divisor, c.timesClock, c.prescaler, deviation),
               c.accepted);

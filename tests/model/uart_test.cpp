@@ -12,13 +12,6 @@
 
 namespace {
 
-CUart UartAt(uint32_t clock) {
-    CUart uart;
-    uart.m_crystalHz = clock;
-    uart.m_clockScale = 1;
-    return uart;
-}
-
 struct CalcDivisorCase {
     const char* name;
     uint32_t clock;
@@ -31,7 +24,7 @@ class CalcDivisorTest : public testing::TestWithParam<CalcDivisorCase> {};
 
 TEST_P(CalcDivisorTest, DivisorAndVerdict) {
     const CalcDivisorCase& c = GetParam();
-    CUart uart = UartAt(c.clock);
+    CUart uart = UartAt<CUart>(c.clock);
     uint16_t divisor = kKeptDivisor;
     EXPECT_EQ(uart.CalcDivisor(c.rate, divisor), c.accepted);
     EXPECT_EQ(divisor, c.divisor);
@@ -54,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
 // clang-format on
 
 TEST(UartWindowTest, InclusiveBoundsAroundDivisor12) {
-    CUart uart = UartAt(1843200);
+    CUart uart = UartAt<CUart>(1843200);
     EXPECT_FALSE(uart.IsDivisorAcceptable(9504, 12));
     EXPECT_FALSE(uart.IsDivisorAcceptable(9697, 12));
     for (uint32_t rate = 9505; rate <= 9696; ++rate) {
@@ -85,11 +78,11 @@ TEST(UartClockTest, ScaleRules) {
 }
 
 TEST(UartTest, SetBaudRateStoresOnlyAcceptedRates) {
-    CUart uart = UartAt(18432000);
+    CUart uart = UartAt<CUart>(18432000);
     EXPECT_TRUE(uart.SetBaudRate(9600));
     EXPECT_EQ(uart.m_baudRate, 9600u);
 
-    CUart slow = UartAt(1843200);
+    CUart slow = UartAt<CUart>(1843200);
     slow.m_baudRate = 1234;
     EXPECT_FALSE(slow.SetBaudRate(128000));
     EXPECT_EQ(slow.m_baudRate, 1234u);

@@ -90,7 +90,8 @@ std::vector<Setting> SettingsInWindow(uint32_t clock, uint32_t rate) {
                     break;  // the exact rate falls further with every divisor
                 }
                 if (101 * target >= eightHundredfold) {
-                    all.push_back({divisor, t, prescaler});
+                    all.push_back({static_cast<uint16_t>(divisor), static_cast<uint8_t>(t),
+                                   static_cast<uint8_t>(prescaler)});
                 }
             }
         }

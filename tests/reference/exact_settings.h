@@ -9,13 +9,11 @@
 #include <optional>
 #include <vector>
 
+#include "model/registers.h"
+
 namespace plain {
 
-struct Setting {
-    uint32_t divisor = 0;
-    uint32_t timesClock = 0;
-    uint32_t prescaler = 0;
-};
+using Setting = UartSettings;
 
 // The two-ended receiver model, in long double: a receiver of oversampling t takes a sender
 // up to H = L / (L - 1/2 + 1/t) times its own rate.

@@ -7,13 +7,12 @@
 #include <array>
 #include <cstdint>
 
+#include "model/registers.h"
+
 namespace plain {
 
-struct Settings {
-    uint16_t divisor = 0;
-    uint8_t timesClock = 0;
-    uint8_t prescaler = 0;
-};
+// The product's one settings type: the definitions below share only the data, not the code.
+using Settings = UartSettings;
 
 struct Config {
     uint32_t crystalHz = 0;

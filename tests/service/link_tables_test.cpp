@@ -36,19 +36,14 @@ uint32_t SearchRate(uint32_t desired, const plain::Link& reference, const LinkCo
                : desired;
 }
 
-UartSettings AsSettings(const plain::Setting& s) {
-    return {static_cast<uint16_t>(s.divisor), static_cast<uint8_t>(s.timesClock),
-            static_cast<uint8_t>(s.prescaler)};
-}
-
 // The brute force's best for the link, or nothing when no setting is in the window.
-std::optional<plain::Setting> PlainBest(uint32_t clock, uint32_t rate, const LinkConditions& link) {
+std::optional<UartSettings> PlainBest(uint32_t clock, uint32_t rate, const LinkConditions& link) {
     const plain::Link reference = PlainLink(link, rate);
     if (link.farEndUart && !reference.farEndRate) {
         return std::nullopt;  // the far end does not produce the rate
     }
     const uint32_t searched = SearchRate(rate, reference, link);
-    std::vector<plain::Setting> all = plain::SettingsInWindow(clock, searched);
+    std::vector<UartSettings> all = plain::SettingsInWindow(clock, searched);
     if (all.empty()) {
         return std::nullopt;
     }
@@ -74,24 +69,24 @@ TEST(BestLinkSettingTest, MatchesBruteForce) {
                       : std::uniform_int_distribution<uint32_t>(100000, 80000000)(random);
             const uint32_t rate = std::uniform_int_distribution<uint32_t>(
                 std::max<uint32_t>(clock / 4000, 1), clock / 4 + 100)(random);
-            const std::optional<plain::Setting> expected = PlainBest(clock, rate, link);
+            const std::optional<UartSettings> expected = PlainBest(clock, rate, link);
             const std::optional<LinkSetting> best = BestLinkSetting(clock, rate, link);
             ASSERT_EQ(best.has_value(), expected.has_value()) << clock << " " << rate;
             if (best) {
-                EXPECT_EQ(best->settings, AsSettings(*expected)) << clock << " " << rate;
+                EXPECT_EQ(best->settings, *expected) << clock << " " << rate;
             }
             if (link.farEndUart) {
                 continue;  // the ranking below is of the exhaustive search, without one
             }
             // The ranking by margin, the same order.
-            std::vector<plain::Setting> all = plain::SettingsInWindow(clock, rate);
+            std::vector<UartSettings> all = plain::SettingsInWindow(clock, rate);
             plain::SortByMargin(clock, rate, PlainLink(link, rate), all);
             all.resize(std::min<size_t>(all.size(), 12));
             const TimesClockBudget budget = BudgetPerTimesClock(link);
             const std::vector<UartSettings> ranked = FindRankedSettings(clock, rate, 12, &budget);
             ASSERT_EQ(ranked.size(), all.size()) << clock << " " << rate;
             for (size_t j = 0; j < ranked.size(); ++j) {
-                EXPECT_EQ(ranked[j], AsSettings(all[j])) << clock << " " << rate << " #" << j;
+                EXPECT_EQ(ranked[j], all[j]) << clock << " " << rate << " #" << j;
             }
         }
     }
@@ -134,7 +129,7 @@ TEST(StandardRateRowsTest, BestColumnMatchesBruteForce) {
                 if (row.rate < clock / 60000) {
                     continue;  // keeps the brute force short
                 }
-                const std::optional<plain::Setting> best = PlainBest(clock, row.rate, link);
+                const std::optional<UartSettings> best = PlainBest(clock, row.rate, link);
                 if (!best) {
                     EXPECT_FALSE(row.best) << crystal << " " << row.rate;
                     continue;
@@ -142,7 +137,7 @@ TEST(StandardRateRowsTest, BestColumnMatchesBruteForce) {
                 const double most =
                     plain::MarginPercent(clock, row.rate, PlainLink(link, row.rate), *best);
                 if (row.best) {
-                    EXPECT_EQ(row.best->settings, AsSettings(*best)) << crystal << " " << row.rate;
+                    EXPECT_EQ(row.best->settings, *best) << crystal << " " << row.rate;
                     if (row.calculator) {
                         EXPECT_GT(most, row.calculator->margin.marginPercent);
                     }
@@ -171,7 +166,7 @@ TEST(RankCrystalsTest, WorstMarginsMatchBruteForce) {
     for (const CrystalScore& score : scores) {
         double worst = 1e9;
         for (const uint32_t rate : rates) {
-            const std::optional<plain::Setting> best = PlainBest(score.clock, rate, kUnknownFarEnd);
+            const std::optional<UartSettings> best = PlainBest(score.clock, rate, kUnknownFarEnd);
             ASSERT_TRUE(best);
             worst = std::min(worst, plain::MarginPercent(score.clock, rate,
                                                          PlainLink(kUnknownFarEnd, rate), *best));
