@@ -17,20 +17,21 @@ for (let run = 0; run < 10; ++run) {
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 // Milliseconds per call of body: the median of five rounds, each of enough calls to last at
-// least 100 ms, after one such round to warm up.
+// least 100 ms (in batches that double, so that slow calls are not repeated a hundred times),
+// after one such round to warm up.
 function perCall(body) {
   const rounds = [];
   for (let round = 0; round < 6; ++round) {
     let calls = 0;
     const started = performance.now();
     let elapsed = 0;
-    do {
-      for (let i = 0; i < 100; ++i) {
+    for (let batch = 1; elapsed < 100; batch *= 2) {
+      for (let i = 0; i < batch; ++i) {
         body();
       }
-      calls += 100;
+      calls += batch;
       elapsed = performance.now() - started;
-    } while (elapsed < 100);
+    }
     rounds.push(elapsed / calls);
   }
   return median(rounds.slice(1));

@@ -156,7 +156,22 @@ function applyPreset(id) {
   }
 }
 
-// Each link answer: its button, the core's call, its title and the name of its CSV file.
+// The core on a worker, for the answers that take long: a promise of each answer.
+const worker = new Worker(new URL('core_worker.js', import.meta.url), { type: 'module' });
+let nextCall = 0;
+const pending = new Map();
+worker.addEventListener('message', ({ data: { id, answer } }) => {
+  pending.get(id)(answer);
+  pending.delete(id);
+});
+function onWorker(call, ...args) {
+  const id = nextCall++;
+  worker.postMessage({ id, call, args });
+  return new Promise((done) => pending.set(id, done));
+}
+
+// Each link answer: its button, the core's call (an answer, or a promise of one from the
+// worker), its title and the name of its CSV file.
 const linkAnswers = {
   'show-table': [(core) => core.rateTable(texts()), 'Standard rates', 'veltrane-table'],
   'show-settings': [
@@ -166,13 +181,31 @@ const linkAnswers = {
   ],
   decode: [(core) => core.decode(texts()), () => `Registers ${$('registers').value}`,
            'veltrane-decode'],
-  'find-crystals': [(core) => core.crystals(texts(), 10), 'Crystals', 'veltrane-crystals'],
+  'find-crystals': [() => onWorker('crystals', texts(), 10), 'Crystals', 'veltrane-crystals'],
 };
 
-function answerLink(core, id) {
+// Shows a link answer; one from the worker marks the page busy (aria-busy on the report) and
+// keeps the buttons from asking again until it comes.
+async function answerLink(core, id) {
   const [ask, title, name] = linkAnswers[id];
   clearErrors('link-error');
-  showReport(ask(core), typeof title === 'function' ? title() : title, name);
+  const heading = typeof title === 'function' ? title() : title;
+  const answer = ask(core);
+  if (answer instanceof Promise) {
+    const buttons = [...$('link').querySelectorAll('button')];
+    buttons.forEach((button) => { button.disabled = true; });
+    $('report').setAttribute('aria-busy', 'true');
+    $('status').textContent = `${heading}: working…`;
+    try {
+      showReport(await answer, heading, name);
+    } finally {
+      buttons.forEach((button) => { button.disabled = false; });
+      $('report').removeAttribute('aria-busy');
+      $('status').textContent = '';
+    }
+    return;
+  }
+  showReport(answer, heading, name);
 }
 
 async function start() {

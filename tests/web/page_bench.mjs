@@ -9,8 +9,10 @@ const { server, url } = await servePage(resolve(process.argv[2] ?? 'build/web'))
 const { browser, close } = await launchChromium();
 try {
   const page = await browser.newPage();
+  const failed = new Promise((done, fail) => page.on('pageerror', fail));
   await page.goto(`${url}bench.html`);
-  await page.waitForSelector('html[data-ready="true"]', { timeout: 120000 });
+  await Promise.race([page.waitForSelector('html[data-ready="true"]', { timeout: 120000 }),
+                      failed]);
   const figures = await page.evaluate(() => window.figures);
   console.log(`${await browser.version()}`);
   for (const [what, ms] of Object.entries(figures)) {

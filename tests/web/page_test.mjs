@@ -202,6 +202,9 @@ try {
     ['crystal finder', async () => {
       await fillLink();
       await page.click('aria/Find Crystals[role="button"]');
+      // Ranked on the page's worker: the report is busy until the answer is shown.
+      await page.waitForSelector('#report[aria-busy]', { timeout: 5000 }).catch(() => {});
+      await page.waitForSelector('#report:not([aria-busy]):not([hidden])', { timeout: 60000 });
     }, ['--scale', '1', '--max', '460800', ...conditions, '--find-crystal', '--top', '10']],
   ];
   for (const [name, ask, args] of answers) {
