@@ -165,22 +165,13 @@ double CPlotPage::AxisValue(double rate) const {
     return m_shown.plot.span == PlotSpan::Overview ? std::log10(rate) : rate;
 }
 
-void CPlotPage::Draw(ComputedPlot&& computed) {
-    m_shown = std::move(computed);
-    const DeviationPlot& plot = m_shown.plot;
-    const LinkConditions& link = m_shown.inputs.link;
-    QChart* chart = m_chart->chart();
-    chart->removeAllSeries();
-    m_anchor = nullptr;
-    for (QAbstractAxis* axis : chart->axes()) {
-        chart->removeAxis(axis);
-        delete axis;
-    }
+namespace {
 
-    // The rate axis: round steps about the desired rate, which stands on the centre tick; or
+// The plot's rate axis for its span.
+QAbstractAxis* MakeRateAxis(const DeviationPlot& plot, double desiredRate) {
+    // Round steps about the desired rate, which stands on the centre tick; or
     // decades on a logarithmic scale, drawn as a linear axis over the logarithm so that the
     // labels can read 1 k and 10 M.
-    QAbstractAxis* x = nullptr;
     if (plot.span == PlotSpan::Overview) {
         auto* decades = new QCategoryAxis;
         const double from = std::log10(static_cast<double>(plot.first));
@@ -194,23 +185,24 @@ void CPlotPage::Draw(ComputedPlot&& computed) {
                 decades->append(ShortRate(std::pow(10.0, decade)), decade);
             }
         }
-        x = decades;
-    } else {
-        const double centre = m_shown.inputs.desiredRate;
-        const double half = std::max(centre - plot.first, plot.last - centre);
-        const double step = RoundStep(std::max(1.0, half / 3));
-        const double steps = std::ceil(half / step - 1e-9);
-        auto* linear = new QValueAxis;
-        linear->setTickType(QValueAxis::TicksDynamic);
-        linear->setTickAnchor(centre);
-        linear->setTickInterval(step);
-        linear->setRange(centre - steps * step, centre + steps * step);
-        linear->setLabelFormat(QStringLiteral("%.0f"));
-        x = linear;
+        return decades;
     }
-    x->setTitleText(UiText(kRateAxis));
+    const double centre = desiredRate;
+    const double half = std::max(centre - plot.first, plot.last - centre);
+    const double step = RoundStep(std::max(1.0, half / 3));
+    const double steps = std::ceil(half / step - 1e-9);
+    auto* linear = new QValueAxis;
+    linear->setTickType(QValueAxis::TicksDynamic);
+    linear->setTickAnchor(centre);
+    linear->setTickInterval(step);
+    linear->setRange(centre - steps * step, centre + steps * step);
+    linear->setLabelFormat(QStringLiteral("%.0f"));
+    return linear;
+}
 
-    // The deviation axis: what is drawn, the one-percent lines among it, on round steps.
+// The plot's deviation axis.
+QValueAxis* MakeDeviationAxis(const DeviationPlot& plot, const LinkConditions& link) {
+    // What is drawn, the one-percent lines among it, on round steps.
     double low = -1;
     double high = 1;
     for (const PlotRuns* runs : {&plot.best, &plot.calculator}) {
@@ -231,6 +223,27 @@ void CPlotPage::Draw(ComputedPlot&& computed) {
     y->setLabelFormat(QStringLiteral("%.") + QString::number(Decimals(yStep)) +
                       QStringLiteral("f"));
     y->setTitleText(UiText(kDeviationAxis));
+    return y;
+}
+
+}  // namespace
+
+void CPlotPage::Draw(ComputedPlot&& computed) {
+    m_shown = std::move(computed);
+    const DeviationPlot& plot = m_shown.plot;
+    const LinkConditions& link = m_shown.inputs.link;
+    QChart* chart = m_chart->chart();
+    chart->removeAllSeries();
+    m_anchor = nullptr;
+    for (QAbstractAxis* axis : chart->axes()) {
+        chart->removeAxis(axis);
+        delete axis;
+    }
+
+    QAbstractAxis* x = MakeRateAxis(plot, m_shown.inputs.desiredRate);
+    x->setTitleText(UiText(kRateAxis));
+
+    QValueAxis* y = MakeDeviationAxis(plot, link);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
 
