@@ -318,7 +318,7 @@ void CWorkbenchWnd::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
 }
 
-CStandardRatesModel* CWorkbenchWnd::StandardRates() const {
+CStandardRatesModel* CWorkbenchWnd::StandardRatesModel() const {
     return m_standardPage->Model();
 }
 

@@ -44,7 +44,7 @@ public:
     CPlotPage* PlotPage() const { return m_plotPage; }
     CCrystalPage* CrystalPage() const { return m_crystalPage; }
 
-    CStandardRatesModel* StandardRates() const;
+    CStandardRatesModel* StandardRatesModel() const;
     CSettingsModel* Settings() const;
     CCrystalModel* Crystals() const;
     QChartView* Chart() const;

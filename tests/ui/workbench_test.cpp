@@ -139,7 +139,7 @@ private slots:
         workbench.CopyStandardRates();
         const QStringList lines =
             QGuiApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), workbench.StandardRates()->rowCount() + 1);
+        QCOMPARE(lines.size(), workbench.StandardRatesModel()->rowCount() + 1);
         QVERIFY(lines[0].startsWith(QStringLiteral("Rate\tCalculator finds\tDivisor (hex)\t")));
         QVERIFY(lines[1].startsWith(QStringLiteral("50\tyes\t1680\t10\t7d\t50\t")));
 
