@@ -275,14 +275,18 @@ private slots:
         bool visibleDuringReport = true;
         QPoint reportCentre;
         QWidget* focusWhenShown = nullptr;
+        int ticksShown = 0;
         // Records the report and the window, then dismisses the report and closes the window.
+        // The window takes the focus once the platform has activated it, which on a loaded
+        // machine is some ticks after it shows: it is given up to two seconds.
         QTimer reportWatch;
         QObject::connect(&reportWatch, &QTimer::timeout, [&] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 visibleDuringReport = dlg.isVisible();
                 reportCentre = box->frameGeometry().center();
                 box->button(QMessageBox::Ok)->click();
-            } else if (dlg.isVisible()) {
+            } else if (dlg.isVisible() &&
+                       (QApplication::focusWidget() != nullptr || ++ticksShown > 400)) {
                 focusWhenShown = QApplication::focusWidget();
                 dlg.reject();
             }
