@@ -190,7 +190,7 @@ StandardRatesTable CStandardRatesModel::Build(const WorkbenchInputs& inputs,
     StandardRatesTable table;
     table.rates = StandardRateRows(inputs.crystalHz, inputs.clockScale, inputs.maxBaud, extraRates,
                                    inputs.link);
-    table.report = StandardRateReport(inputs.Clock(), table.rates);
+    table.report = StandardRateReport(inputs.Clock(), table.rates, inputs.link.farEndUart);
     return table;
 }
 

@@ -18,6 +18,7 @@
 #include "service/value_reading.h"
 #include "ui/accessible_values.h"
 #include "ui/crystal_page.h"
+#include "ui/link_page.h"
 #include "ui/plot_page.h"
 #include "ui/settings_page.h"
 #include "ui/standard_rates_page.h"
@@ -86,10 +87,11 @@ CWorkbenchWnd::CWorkbenchWnd(const WorkbenchInputs& start, QWidget* parent)
     m_settingsPage = new CSettingsPage;
     m_plotPage = new CPlotPage;
     m_crystalPage = new CCrystalPage;
+    m_linkPage = new CLinkPage;
     for (CWorkbenchPage* page :
          {static_cast<CWorkbenchPage*>(m_standardPage),
           static_cast<CWorkbenchPage*>(m_settingsPage), static_cast<CWorkbenchPage*>(m_plotPage),
-          static_cast<CWorkbenchPage*>(m_crystalPage)}) {
+          static_cast<CWorkbenchPage*>(m_crystalPage), static_cast<CWorkbenchPage*>(m_linkPage)}) {
         AddPage(page);
     }
     layout->addWidget(m_tabs, 1);
@@ -125,6 +127,7 @@ CWorkbenchWnd::CWorkbenchWnd(const WorkbenchInputs& start, QWidget* parent)
         Recompute();
     });
     connect(m_crystalPage, &CCrystalPage::crystalApplied, this, &CWorkbenchWnd::crystalApplied);
+    connect(m_linkPage, &CLinkPage::crystalApplied, this, &CWorkbenchWnd::crystalApplied);
 
     m_recompute = new QTimer(this);
     m_recompute->setSingleShot(true);

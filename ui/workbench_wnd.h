@@ -13,6 +13,7 @@
 #include "ui/workbench_models.h"
 
 class CCrystalPage;
+class CLinkPage;
 class CPlotPage;
 class CSettingsPage;
 class CStandardRatesPage;
@@ -43,6 +44,7 @@ public:
     CSettingsPage* SettingsPage() const { return m_settingsPage; }
     CPlotPage* PlotPage() const { return m_plotPage; }
     CCrystalPage* CrystalPage() const { return m_crystalPage; }
+    CLinkPage* LinkPage() const { return m_linkPage; }
 
     CStandardRatesModel* StandardRatesModel() const;
     CSettingsModel* Settings() const;
@@ -92,5 +94,6 @@ private:
     CSettingsPage* m_settingsPage = nullptr;
     CPlotPage* m_plotPage = nullptr;
     CCrystalPage* m_crystalPage = nullptr;
+    CLinkPage* m_linkPage = nullptr;
     bool m_placed = false;
 };

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QChartView>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -19,6 +20,7 @@
 #include "service/link_tables.h"
 #include "tests/ui/message_box_catcher.h"
 #include "ui/dialog_builder.h"
+#include "ui/link_page.h"
 #include "ui/veltrane_dlg.h"
 #include "ui/workbench_wnd.h"
 
@@ -251,6 +253,41 @@ private slots:
                 }
             }
         }
+    }
+
+    // The pair's table as veltrane-calc --table --far-end-uart osr,48000000 --max 921600 --csv
+    // writes it; Apply puts this end's crystal into the calculator, a bad clock refuses.
+    void linkPageAnswersForThePair() {
+        CWorkbenchWnd workbench;
+        workbench.Follow(72000000, 1, 921600, 115200);
+        CLinkPage* page = workbench.LinkPage();
+        QCOMPARE(page->CrystalBox()->text(), QStringLiteral("72000000"));
+        page->KindBox()->setCurrentIndex(3);  // osr
+        page->ClockBox()->setText(QStringLiteral("48000000"));
+        page->WaitForResult();
+        int row115200 = -1;
+        for (int row = 0; row < page->Model()->rowCount(); ++row) {
+            if (Cell(*page->Model(), row, 0) == QStringLiteral("115200")) {
+                row115200 = row;
+            }
+        }
+        QVERIFY(row115200 >= 0);
+        QCOMPARE(Cell(*page->Model(), row115200, 1), QStringLiteral("OSR=32 SBR=13"));
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("link.csv"));
+        QVERIFY(page->ExportCsv(file));
+        QFile written(file);
+        QFile expected(QStringLiteral(VELTRANE_PAIR_CSV));
+        QVERIFY(written.open(QIODevice::ReadOnly) && expected.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), expected.readAll());
+
+        QSignalSpy applied(&workbench, &CWorkbenchWnd::crystalApplied);
+        page->CrystalBox()->setText(QStringLiteral("14745600"));
+        page->ApplyButton()->click();
+        QCOMPARE(applied.size(), 1);
+        QCOMPARE(applied.takeFirst().at(0).toUInt(), 14745600u);
+        page->ClockBox()->setText(QStringLiteral("16 MHz"));
+        QVERIFY(!page->ApplyButton()->isEnabled());
     }
 
     void cancelledCrystalSearchLeavesNoWorker() {

@@ -1,0 +1,225 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/link_page.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "service/far_end.h"
+#include "service/rate_service.h"
+#include "service/value_reading.h"
+#include "ui/export_file.h"
+
+namespace {
+
+// The page's texts.
+constexpr char kTitle[] = "Link &with Far End";
+constexpr char kKind[] = "Far end &UART:";
+constexpr char kKindName[] = "Far end's rate generator";
+constexpr char kClock[] = "Far end cl&ock (Hz):";
+constexpr char kClockName[] = "Far end's clock in Hz";
+constexpr char kCrystal[] = "T&his end's crystal (Hz):";
+constexpr char kCrystalName[] = "This end's crystal in Hz";
+constexpr char kProblemName[] = "Link page problem";
+constexpr char kTableName[] = "Both ends at the standard rates";
+constexpr char kCopy[] = "&Copy Rows";
+constexpr char kExport[] = "E&xport CSV...";
+constexpr char kApply[] = "A&pply Crystal";
+constexpr char kExportCaption[] = "Export CSV";
+constexpr char kExportName[] = "link.csv";
+constexpr char kExportFilter[] = "CSV files (*.csv)";
+constexpr char kRefused[] = "'%1' is not %2";
+constexpr char kOutOfRange[] = "this end's clock is out of range with this crystal";
+constexpr char kCopied[] = "Copied %1 rows";
+constexpr char kWrote[] = "Wrote %1";
+constexpr char kNotWritten[] = "Could not write %1: %2; any old file is kept";
+constexpr char kApplied[] = "Crystal %1 Hz put into the calculator, which calculated with it";
+
+struct KindChoice {
+    FarEndKind kind;
+    const char* text;  // the kind's name and formula
+};
+constexpr KindChoice kKinds[] = {
+    {FarEndKind::Plain16, "16x: clock / (16 D)"},
+    {FarEndKind::Plain8, "8x: clock / (8 D)"},
+    {FarEndKind::Fraction16, "16x-frac: clock / (16 (D + F / 16))"},
+    {FarEndKind::Oversampled, "osr: clock / (OSR x SBR)"},
+    {FarEndKind::Uart950, "950: a 950-type UART"},
+};
+constexpr char kDefaultClock[] = "16000000";
+
+}  // namespace
+
+CLinkPage::CLinkPage(QWidget* parent) : CWorkbenchPage(UiText(kTitle), parent) {
+    m_model = new CStandardRatesModel(this);
+    m_sorted = new QSortFilterProxyModel(this);
+    m_sorted->setSourceModel(m_model);
+    m_sorted->setSortRole(Qt::UserRole);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    m_kind = new QComboBox;
+    m_kind->setAccessibleName(UiText(kKindName));
+    for (const KindChoice& choice : kKinds) {
+        m_kind->addItem(UiText(choice.text), static_cast<int>(choice.kind));
+    }
+    m_clock = new QLineEdit(QString::fromLatin1(kDefaultClock));
+    m_clock->setAccessibleName(UiText(kClockName));
+    m_crystal = new QLineEdit;
+    m_crystal->setAccessibleName(UiText(kCrystalName));
+    const auto addRow = [form](const char* label, QWidget* field) {
+        auto* text = new QLabel(UiText(label));
+        text->setBuddy(field);
+        form->addRow(text, field);
+    };
+    addRow(kKind, m_kind);
+    addRow(kClock, m_clock);
+    addRow(kCrystal, m_crystal);
+    layout->addLayout(form);
+    m_problem = new CMessageLabel;
+    m_problem->setAccessibleName(UiText(kProblemName));
+    layout->addWidget(m_problem);
+
+    m_view = NewPageTable(m_sorted, UiText(kTableName));
+    m_view->setSortingEnabled(true);
+    m_view->sortByColumn(-1, Qt::AscendingOrder);
+    layout->addWidget(m_view, 1);
+    auto* buttons = new QHBoxLayout;
+    auto* copy = new QPushButton(UiText(kCopy));
+    auto* exportCsv = new QPushButton(UiText(kExport));
+    m_apply = new QPushButton(UiText(kApply));
+    buttons->addWidget(copy);
+    buttons->addWidget(exportCsv);
+    buttons->addStretch();
+    buttons->addWidget(m_apply);
+    layout->addLayout(buttons);
+
+    connect(copy, &QPushButton::clicked, this, &CLinkPage::CopyRows);
+    auto* copyKey = new QShortcut(QKeySequence::Copy, m_view);
+    copyKey->setContext(Qt::WidgetShortcut);
+    connect(copyKey, &QShortcut::activated, this, &CLinkPage::CopyRows);
+    connect(exportCsv, &QPushButton::clicked, this, [this] {
+        const QString name = AskExportFileName(this, UiText(kExportCaption), UiText(kExportName),
+                                               UiText(kExportFilter));
+        if (!name.isEmpty()) {
+            ExportCsv(name);
+        }
+    });
+    connect(m_apply, &QPushButton::clicked, this, &CLinkPage::Apply);
+    connect(m_kind, &QComboBox::currentIndexChanged, this, &CLinkPage::Recompute);
+    connect(m_clock, &QLineEdit::textChanged, this, &CLinkPage::Recompute);
+    connect(m_crystal, &QLineEdit::textChanged, this, &CLinkPage::Recompute);
+    m_job = new CBackgroundJob<StandardRatesTable>(
+        nullptr, nullptr, this,
+        [this](StandardRatesTable&& table) { m_model->Show(std::move(table)); });
+}
+
+void CLinkPage::Show(const WorkbenchInputs& inputs) {
+    m_inputs = inputs;
+    if (!m_shown) {
+        m_shown = true;
+        const QSignalBlocker quiet(m_crystal);
+        m_crystal->setText(QString::number(inputs.crystalHz));
+    }
+    Recompute();
+}
+
+std::optional<WorkbenchInputs> CLinkPage::ReadInputs(QString& why) const {
+    WorkbenchInputs inputs = m_inputs;
+    const std::string clockText = m_clock->text().toStdString();
+    const std::optional<int64_t> clock = ParseStrictDecimal(clockText, 1, UINT32_MAX);
+    if (!clock) {
+        why = UiText(kRefused).arg(m_clock->text(), UiText(kRateValues));
+        return std::nullopt;
+    }
+    const std::optional<int64_t> crystal =
+        ParseStrictDecimal(m_crystal->text().toStdString(), 1, UINT32_MAX);
+    if (!crystal) {
+        why = UiText(kRefused).arg(m_crystal->text(), UiText(kRateValues));
+        return std::nullopt;
+    }
+    inputs.crystalHz = static_cast<uint32_t>(*crystal);
+    if (!IsClockInExactDomain(inputs.crystalHz, inputs.clockScale, inputs.maxBaud)) {
+        why = UiText(kOutOfRange);
+        return std::nullopt;
+    }
+    inputs.link.farEndPpm.reset();
+    inputs.link.farEndUart = FarEndUart{static_cast<FarEndKind>(m_kind->currentData().toInt()),
+                                        static_cast<uint32_t>(*clock)};
+    return inputs;
+}
+
+void CLinkPage::Recompute() {
+    QString why;
+    const std::optional<WorkbenchInputs> inputs = m_shown ? ReadInputs(why) : std::nullopt;
+    m_problem->SetMessage(why);
+    m_apply->setEnabled(inputs.has_value());
+    if (!inputs) {
+        return;
+    }
+    m_job->Start(
+        [inputs = *inputs](const JobProgress&) { return CStandardRatesModel::Build(inputs); });
+}
+
+void CLinkPage::CopyRows() {
+    std::vector<int> rows;
+    for (const QModelIndex& index : m_view->selectionModel()->selectedRows()) {
+        rows.push_back(index.row());
+    }
+    if (rows.empty()) {
+        for (int row = 0; row < m_sorted->rowCount(); ++row) {
+            rows.push_back(row);
+        }
+    }
+    std::sort(rows.begin(), rows.end());  // the order shown, after sorting
+    const auto line = [this](const std::function<QString(int)>& cell) {
+        QStringList cells;
+        for (int column = 0; column < m_sorted->columnCount(); ++column) {
+            cells << cell(column);
+        }
+        return cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    };
+    QString text = line([this](int column) {
+        return m_sorted->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    });
+    for (const int row : rows) {
+        text += line([this, row](int column) {
+            return m_sorted->index(row, column).data(Qt::DisplayRole).toString();
+        });
+    }
+    QGuiApplication::clipboard()->setText(text);
+    SetStatus(UiText(kCopied).arg(rows.size()));
+}
+
+bool CLinkPage::ExportCsv(const QString& fileName) {
+    const QByteArray csv = m_model->ToText({}, QLatin1Char(',')).toUtf8();
+    QString why;
+    if (!WriteWholeFile(fileName, csv, why)) {
+        SetStatus(UiText(kNotWritten).arg(fileName, why));
+        return false;
+    }
+    SetStatus(UiText(kWrote).arg(fileName));
+    return true;
+}
+
+void CLinkPage::Apply() {
+    QString why;
+    const std::optional<WorkbenchInputs> inputs = ReadInputs(why);
+    if (!inputs) {
+        m_problem->SetMessage(why);
+        return;
+    }
+    emit crystalApplied(inputs->crystalHz);
+    SetStatus(UiText(kApplied).arg(inputs->crystalHz));
+}
