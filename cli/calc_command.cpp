@@ -444,7 +444,8 @@ OptionHandles DeclareOptions(CLI::App& app, OptionTexts& t) {
 }
 
 // The clock options over the start-up configuration; refused outside the exact domain except
-// for a decoding, which needs no more than a clock that fits 32 bits.
+// for a decoding, which needs no more than a clock that fits 32 bits, and the crystal finder,
+// which judges each crystal of its catalogue at its own clock.
 CalcConfig ReadConfig(const OptionTexts& t, const OptionHandles& o, Mode mode) {
     if (o[kPreset]->count() != 0 && t.preset != "15M" && t.preset != "18M") {
         throw UsageError{"--preset: " + QuoteArgument(t.preset) + " is not 15M or 18M"};
@@ -469,6 +470,9 @@ CalcConfig ReadConfig(const OptionTexts& t, const OptionHandles& o, Mode mode) {
     const bool fits =
         config.clockScale < 1 ||
         uint64_t{config.crystalHz} * static_cast<uint32_t>(config.clockScale) <= UINT32_MAX;
+    if (mode == Mode::FindCrystal) {
+        return config;
+    }
     if (mode == Mode::Decode
             ? !fits
             : !IsClockInExactDomain(config.crystalHz, config.clockScale, config.maxBaud)) {

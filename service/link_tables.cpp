@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "model/int128.h"
@@ -147,7 +148,10 @@ CrystalScore ScoreCrystal(uint32_t crystalHz, int32_t clockScale, uint32_t maxBa
                           const std::vector<uint32_t>& rates, const LinkConditions& link) {
     CrystalScore score;
     score.crystalHz = crystalHz;
-    score.clock = ScaleClock(crystalHz, clockScale);
+    // A crystal whose scaled clock does not fit 32 bits has no clock and no setting.
+    const bool fits =
+        clockScale < 1 || uint64_t{crystalHz} * static_cast<uint32_t>(clockScale) <= UINT32_MAX;
+    score.clock = fits ? ScaleClock(crystalHz, clockScale) : 0;
     WorstMargin best;
     for (const uint32_t rate : rates) {
         best.Add(rate, BestLinkSetting(score.clock, rate, link));
@@ -194,7 +198,11 @@ std::vector<CrystalScore> RankCrystals(const std::vector<uint32_t>& crystals, in
                                             std::max<size_t>(crystals.size(), 1));
     std::vector<std::thread> helpers;
     for (size_t i = 1; i < threads; ++i) {
-        helpers.emplace_back(work);
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // fewer threads share the crystals; the ranking is the same
+        }
     }
     work();
     for (std::thread& helper : helpers) {
