@@ -3,17 +3,25 @@
 // workbench's boxes), and what a refusal says: "'<text>' is not <what the value may be>".
 #pragma once
 
+#include "resources/text_marker.h"
+
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
-inline constexpr char kRateValues[] = "a whole decimal number from 1 to 4294967295";
-inline constexpr char kScaleValues[] = "a whole decimal number from -2147483648 to 2147483647";
-inline constexpr char kScaleZero[] = "0 is not allowed, the clock scale must be nonzero";
-inline constexpr char kPpmValues[] = "a whole number of ppm from 0 to 1000000";
-inline constexpr char kFarEndValues[] =
-    "a percentage from -10 to 10 (positive: the far end is faster) with at most 4 decimals";
-inline constexpr char kFrameValues[] = "a frame format such as 8N1, 7E1, 8O2 or 8N1.5";
+inline constexpr char kRateValues[] =
+    QT_TRANSLATE_NOOP("Veltrane", "a whole decimal number from 1 to 4294967295");
+inline constexpr char kScaleValues[] =
+    QT_TRANSLATE_NOOP("Veltrane", "a whole decimal number from -2147483648 to 2147483647");
+inline constexpr char kScaleZero[] =
+    QT_TRANSLATE_NOOP("Veltrane", "0 is not allowed, the clock scale must be nonzero");
+inline constexpr char kPpmValues[] =
+    QT_TRANSLATE_NOOP("Veltrane", "a whole number of ppm from 0 to 1000000");
+inline constexpr char kFarEndValues[] = QT_TRANSLATE_NOOP(
+    "Veltrane",
+    "a percentage from -10 to 10 (positive: the far end is faster) with at most 4 decimals");
+inline constexpr char kFrameValues[] =
+    QT_TRANSLATE_NOOP("Veltrane", "a frame format such as 8N1, 7E1, 8O2 or 8N1.5");
 
 // A strict decimal integer: optional "-" (only where negatives are allowed: no "-0" for a
 // count), digits only, nothing before or after, within the given range.

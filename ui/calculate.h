@@ -5,14 +5,20 @@
 // exact domain, configures the model and queries the rate. No Qt.
 #pragma once
 
+#include "resources/text_marker.h"
+
 #include <string_view>
 
 #include "service/rate_service.h"
 
-inline constexpr char kDesiredBaudInvalid[] = "The value for the desired baudrate is invalid";
-inline constexpr char kCrystalFreqInvalid[] = "The value for the crystal frequency is invalid";
-inline constexpr char kClockScaleInvalid[] = "The value for the baudrate divisor is invalid";
-inline constexpr char kClockOutOfRange[] = "The resulting clock frequency is out of range";
+inline constexpr char kDesiredBaudInvalid[] =
+    QT_TRANSLATE_NOOP("Veltrane", "The value for the desired baudrate is invalid");
+inline constexpr char kCrystalFreqInvalid[] =
+    QT_TRANSLATE_NOOP("Veltrane", "The value for the crystal frequency is invalid");
+inline constexpr char kClockScaleInvalid[] =
+    QT_TRANSLATE_NOOP("Veltrane", "The value for the baudrate divisor is invalid");
+inline constexpr char kClockOutOfRange[] =
+    QT_TRANSLATE_NOOP("Veltrane", "The resulting clock frequency is out of range");
 
 struct CalculateOutcome {
     const char* message = nullptr;  // the text of the message box when refused; null otherwise

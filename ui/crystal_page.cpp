@@ -19,25 +19,27 @@
 namespace {
 
 // The page's texts.
-constexpr char kTitle[] = "Cr&ystal Finder";
-constexpr char kRates[] = "Rate&s:";
-constexpr char kRatesName[] = "Rates the crystal must serve";
-constexpr char kRateCount[] = "%1 rates";
-constexpr char kRateCountName[] = "Rates read";
-constexpr char kFind[] = "F&ind Crystals";
-constexpr char kCancel[] = "&Cancel Search";
-constexpr char kProgressName[] = "Crystal search progress";
-constexpr char kApply[] = "A&pply Crystal";
-constexpr char kTableName[] = "Crystals ranked";
-constexpr char kRefused[] = "'%1' is not %2";
-constexpr char kNoRates[] = "give at least one rate";
-constexpr char kRatesProblem[] = "Rates: %1";
-constexpr char kSearching[] = "Searching the crystal catalogue for %1 rates...";
-constexpr char kCancelled[] = "Crystal search cancelled";
-constexpr char kRanked[] = "Ranked %1 crystals for %2 rates";
-constexpr char kEarlier[] =
-    "The ranking is for the earlier configuration: find crystals again for this one";
-constexpr char kApplied[] = "Crystal %1 Hz put into the calculator, which calculated with it";
+constexpr char kTitle[] = QT_TRANSLATE_NOOP("Veltrane", "Cr&ystal Finder");
+constexpr char kRates[] = QT_TRANSLATE_NOOP("Veltrane", "Rate&s:");
+constexpr char kRatesName[] = QT_TRANSLATE_NOOP("Veltrane", "Rates the crystal must serve");
+constexpr char kRateCount[] = QT_TRANSLATE_NOOP("Veltrane", "%1 rates");
+constexpr char kRateCountName[] = QT_TRANSLATE_NOOP("Veltrane", "Rates read");
+constexpr char kFind[] = QT_TRANSLATE_NOOP("Veltrane", "F&ind Crystals");
+constexpr char kCancel[] = QT_TRANSLATE_NOOP("Veltrane", "&Cancel Search");
+constexpr char kProgressName[] = QT_TRANSLATE_NOOP("Veltrane", "Crystal search progress");
+constexpr char kApply[] = QT_TRANSLATE_NOOP("Veltrane", "A&pply Crystal");
+constexpr char kTableName[] = QT_TRANSLATE_NOOP("Veltrane", "Crystals ranked");
+constexpr char kRefused[] = QT_TRANSLATE_NOOP("Veltrane", "'%1' is not %2");
+constexpr char kNoRates[] = QT_TRANSLATE_NOOP("Veltrane", "give at least one rate");
+constexpr char kRatesProblem[] = QT_TRANSLATE_NOOP("Veltrane", "Rates: %1");
+constexpr char kSearching[] =
+    QT_TRANSLATE_NOOP("Veltrane", "Searching the crystal catalogue for %1 rates...");
+constexpr char kCancelled[] = QT_TRANSLATE_NOOP("Veltrane", "Crystal search cancelled");
+constexpr char kRanked[] = QT_TRANSLATE_NOOP("Veltrane", "Ranked %1 crystals for %2 rates");
+constexpr char kEarlier[] = QT_TRANSLATE_NOOP(
+    "Veltrane", "The ranking is for the earlier configuration: find crystals again for this one");
+constexpr char kApplied[] = QT_TRANSLATE_NOOP(
+    "Veltrane", "Crystal %1 Hz put into the calculator, which calculated with it");
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 #include "ui/dialog_builder.h"
 
 #include "ui/accessible_values.h"
+#include "ui/shown_text.h"
 
 #include <qdrawutil.h>
 #include <QAbstractButton>
@@ -16,6 +17,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
 #include <cstdlib>
 #include <limits>
 
@@ -58,7 +60,11 @@ protected:
 };
 
 QWidget* CreateControl(QDialog& dialog, const ControlTemplate& control, const QIcon& icon) {
-    const QString text = QString::fromUtf8(control.text);
+    // Numbers shown until the first result are not translated; every other text is.
+    const QString text =
+        control.kind == ControlKind::ResultField || control.kind == ControlKind::Edit
+            ? QString::fromUtf8(control.text)
+            : UiText(control.text);
     switch (control.kind) {
         case ControlKind::PushButton: {
             auto* button = new QPushButton(text, &dialog);
@@ -122,7 +128,7 @@ void NameFieldsAfterTheirLabels(const DialogTemplate& dialogTemplate,
             const ControlTemplate& candidate = controls[label];
             if (candidate.kind == ControlKind::Label && candidate.x < named.x &&
                 std::abs(candidate.y - named.y) <= 4) {
-                QString name = QString::fromUtf8(candidate.text);
+                QString name = UiText(candidate.text);
                 if (name.endsWith(QLatin1String(" :"))) {
                     name.chop(2);
                 }
@@ -134,6 +140,20 @@ void NameFieldsAfterTheirLabels(const DialogTemplate& dialogTemplate,
             }
         }
     }
+}
+
+// The width from control's left edge to the nearest control to its right on its row, or to
+// the dialog's right edge.
+int RoomToTheRight(const DialogBaseUnits& units, const DialogTemplate& dialogTemplate,
+                   const ControlTemplate& control) {
+    int right = dialogTemplate.width;
+    for (const ControlTemplate& other : dialogTemplate.controls) {
+        if (other.kind != ControlKind::GroupBox && other.x > control.x &&
+            other.y < control.y + control.height && control.y < other.y + other.height) {
+            right = std::min(right, other.x);
+        }
+    }
+    return MapDialogRect(units, control.x, 0, right - control.x, 0).width();
 }
 
 }  // namespace
@@ -163,7 +183,7 @@ QFont GetTemplateFont(const DialogTemplate& dialogTemplate) {
 void BuildDialog(QDialog& dialog, const DialogTemplate& dialogTemplate, const QIcon& icon) {
     const QFont font = GetTemplateFont(dialogTemplate);
     dialog.setFont(font);
-    dialog.setWindowTitle(QString::fromUtf8(dialogTemplate.caption));
+    dialog.setWindowTitle(UiText(dialogTemplate.caption));
     const DialogBaseUnits units = GetDialogBaseUnits(font);
 
     QList<QWidget*> groupBoxes;
@@ -171,8 +191,17 @@ void BuildDialog(QDialog& dialog, const DialogTemplate& dialogTemplate, const QI
     for (const ControlTemplate& control : dialogTemplate.controls) {
         QWidget* widget = CreateControl(dialog, control, icon);
         widget->setFont(font);
-        widget->setGeometry(
-            MapDialogRect(units, control.x, control.y, control.width, control.height));
+        QRect geometry = MapDialogRect(units, control.x, control.y, control.width, control.height);
+        // A translated label longer than its English text's room grows to the right, as far as
+        // its text needs and the next control on its row (or the dialog's edge) leaves, rather
+        // than being cut. The English texts keep their templates' sizes.
+        if (control.kind == ControlKind::Label &&
+            UiText(control.text) != QString::fromUtf8(control.text)) {
+            geometry.setWidth(std::max(geometry.width(),
+                                       std::min(widget->sizeHint().width(),
+                                                RoomToTheRight(units, dialogTemplate, control))));
+        }
+        widget->setGeometry(geometry);
         if ((control.styles & kTabStop) != 0) {
             widget->setFocusPolicy(Qt::StrongFocus);
         } else {

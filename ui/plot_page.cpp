@@ -29,35 +29,39 @@
 namespace {
 
 // The page's texts.
-constexpr char kTitle[] = "P&lot";
-constexpr char kSpan[] = "S&pan:";
-constexpr char kSpanName[] = "Plot span";
-constexpr char kAroundRate[] = "Desired rate \u00b110 %";
-constexpr char kOverview[] = "300 to the bound, logarithmic";
-constexpr char kProgressName[] = "Plot progress";
-constexpr char kCancel[] = "&Cancel";
-constexpr char kSave[] = "Save &Image...";
-constexpr char kSaveCaption[] = "Save Image";
+constexpr char kTitle[] = QT_TRANSLATE_NOOP("Veltrane", "P&lot");
+constexpr char kSpan[] = QT_TRANSLATE_NOOP("Veltrane", "S&pan:");
+constexpr char kSpanName[] = QT_TRANSLATE_NOOP("Veltrane", "Plot span");
+constexpr char kAroundRate[] = QT_TRANSLATE_NOOP("Veltrane", "Desired rate ±10 %");
+constexpr char kOverview[] = QT_TRANSLATE_NOOP("Veltrane", "300 to the bound, logarithmic");
+constexpr char kProgressName[] = QT_TRANSLATE_NOOP("Veltrane", "Plot progress");
+constexpr char kCancel[] = QT_TRANSLATE_NOOP("Veltrane", "&Cancel");
+constexpr char kSave[] = QT_TRANSLATE_NOOP("Veltrane", "Save &Image...");
+constexpr char kSaveCaption[] = QT_TRANSLATE_NOOP("Veltrane", "Save Image");
 constexpr char kSaveName[] = "deviation.png";
-constexpr char kSaveFilter[] = "PNG images (*.png);;SVG images (*.svg)";
-constexpr char kChartName[] = "Deviation plot";
-constexpr char kRateAxis[] = "Desired rate (baud)";
-constexpr char kDeviationAxis[] = "Deviation (%)";
-constexpr char kBest[] = "Exhaustive best";
-constexpr char kWindow[] = "Calculator's search";
-constexpr char kOnePercent[] = "\u00b11 %";
-constexpr char kBestBudget[] = "Best's \u00b1budget";
-constexpr char kWindowBudget[] = "Calculator's \u00b1budget";
-constexpr char kChartTitle[] = "Deviation at %1 Hz, %2";
-constexpr char kPoint[] =
+constexpr char kSaveFilter[] =
+    QT_TRANSLATE_NOOP("Veltrane", "PNG images (*.png);;SVG images (*.svg)");
+constexpr char kChartName[] = QT_TRANSLATE_NOOP("Veltrane", "Deviation plot");
+constexpr char kRateAxis[] = QT_TRANSLATE_NOOP("Veltrane", "Desired rate (baud)");
+constexpr char kDeviationAxis[] = QT_TRANSLATE_NOOP("Veltrane", "Deviation (%)");
+constexpr char kBest[] = QT_TRANSLATE_NOOP("Veltrane", "Exhaustive best");
+constexpr char kWindow[] = QT_TRANSLATE_NOOP("Veltrane", "Calculator's search");
+constexpr char kOnePercent[] = QT_TRANSLATE_NOOP("Veltrane", "±1 %");
+constexpr char kBestBudget[] = QT_TRANSLATE_NOOP("Veltrane", "Best's ±budget");
+constexpr char kWindowBudget[] = QT_TRANSLATE_NOOP("Veltrane", "Calculator's ±budget");
+constexpr char kChartTitle[] = QT_TRANSLATE_NOOP("Veltrane", "Deviation at %1 Hz, %2");
+constexpr char kPoint[] = QT_TRANSLATE_NOOP(
+    "Veltrane",
     "%1\n%2 baud: deviation %3 %, passes from %4 % to %5 %\ndivisor %6, times clock %7, "
-    "prescaler %8";
-constexpr char kComputing[] = "Computing the plot...";
-constexpr char kCancelled[] = "Plot cancelled; it shows the last finished one";
-constexpr char kDrawn[] = "%1 rates from %2 to %3 baud";
-constexpr char kWrote[] = "Wrote %1";
-constexpr char kNotWritten[] = "Could not write %1: %2; any old file is kept";
-constexpr char kNothing[] = "nothing to write";
+    "prescaler %8");
+constexpr char kComputing[] = QT_TRANSLATE_NOOP("Veltrane", "Computing the plot...");
+constexpr char kCancelled[] =
+    QT_TRANSLATE_NOOP("Veltrane", "Plot cancelled; it shows the last finished one");
+constexpr char kDrawn[] = QT_TRANSLATE_NOOP("Veltrane", "%1 rates from %2 to %3 baud");
+constexpr char kWrote[] = QT_TRANSLATE_NOOP("Veltrane", "Wrote %1");
+constexpr char kNotWritten[] =
+    QT_TRANSLATE_NOOP("Veltrane", "Could not write %1: %2; any old file is kept");
+constexpr char kNothing[] = QT_TRANSLATE_NOOP("Veltrane", "nothing to write");
 
 constexpr size_t kPlotPoints = 400;
 constexpr int kPointReach = 12;  // pixels from a point where pointing still finds it

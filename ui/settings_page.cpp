@@ -10,13 +10,13 @@
 namespace {
 
 // The page's texts.
-constexpr char kTitle[] = "Setti&ngs";
-constexpr char kRankBy[] = "Ran&k by:";
-constexpr char kRankByName[] = "Rank settings by";
-constexpr char kByDeviation[] = "Deviation";
-constexpr char kByMargin[] = "Margin";
-constexpr char kTableName[] = "Settings for the desired rate";
-constexpr char kShown[] = "%1 settings for %2 baud";
+constexpr char kTitle[] = QT_TRANSLATE_NOOP("Veltrane", "Setti&ngs");
+constexpr char kRankBy[] = QT_TRANSLATE_NOOP("Veltrane", "Ran&k by:");
+constexpr char kRankByName[] = QT_TRANSLATE_NOOP("Veltrane", "Rank settings by");
+constexpr char kByDeviation[] = QT_TRANSLATE_NOOP("Veltrane", "Deviation");
+constexpr char kByMargin[] = QT_TRANSLATE_NOOP("Veltrane", "Margin");
+constexpr char kTableName[] = QT_TRANSLATE_NOOP("Veltrane", "Settings for the desired rate");
+constexpr char kShown[] = QT_TRANSLATE_NOOP("Veltrane", "%1 settings for %2 baud");
 
 }  // namespace
 

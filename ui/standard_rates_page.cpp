@@ -18,17 +18,18 @@
 namespace {
 
 // The page's texts.
-constexpr char kTitle[] = "S&tandard Rates";
-constexpr char kTableName[] = "Standard rates";
-constexpr char kCopy[] = "&Copy Rows";
-constexpr char kExport[] = "E&xport CSV...";
-constexpr char kExportCaption[] = "Export CSV";
+constexpr char kTitle[] = QT_TRANSLATE_NOOP("Veltrane", "S&tandard Rates");
+constexpr char kTableName[] = QT_TRANSLATE_NOOP("Veltrane", "Standard rates");
+constexpr char kCopy[] = QT_TRANSLATE_NOOP("Veltrane", "&Copy Rows");
+constexpr char kExport[] = QT_TRANSLATE_NOOP("Veltrane", "E&xport CSV...");
+constexpr char kExportCaption[] = QT_TRANSLATE_NOOP("Veltrane", "Export CSV");
 constexpr char kExportName[] = "standard-rates.csv";
-constexpr char kExportFilter[] = "CSV files (*.csv)";
-constexpr char kShown[] = "%1 rates at %2 Hz";
-constexpr char kCopied[] = "Copied %1 rows";
-constexpr char kWrote[] = "Wrote %1";
-constexpr char kNotWritten[] = "Could not write %1: %2; any old file is kept";
+constexpr char kExportFilter[] = QT_TRANSLATE_NOOP("Veltrane", "CSV files (*.csv)");
+constexpr char kShown[] = QT_TRANSLATE_NOOP("Veltrane", "%1 rates at %2 Hz");
+constexpr char kCopied[] = QT_TRANSLATE_NOOP("Veltrane", "Copied %1 rows");
+constexpr char kWrote[] = QT_TRANSLATE_NOOP("Veltrane", "Wrote %1");
+constexpr char kNotWritten[] =
+    QT_TRANSLATE_NOOP("Veltrane", "Could not write %1: %2; any old file is kept");
 
 }  // namespace
 

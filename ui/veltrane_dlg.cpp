@@ -19,7 +19,19 @@
 #include "ui/app_icon.h"
 #include "ui/calculate.h"
 #include "ui/dialog_builder.h"
+#include "ui/shown_text.h"
 #include "ui/workbench_loader.h"
+
+namespace {
+
+// The window's own texts besides its template's.
+constexpr char kMenuClose[] = QT_TRANSLATE_NOOP("Veltrane", "&Close");
+constexpr char kMenuCopyResults[] = QT_TRANSLATE_NOOP("Veltrane", "Copy &Results");
+constexpr char kMenuWorkbench[] = QT_TRANSLATE_NOOP("Veltrane", "&Workbench...");
+constexpr char kWorkbenchNotOpened[] =
+    QT_TRANSLATE_NOOP("Veltrane", "The workbench could not be opened.\n\n");
+
+}  // namespace
 
 CVeltraneDlg::CVeltraneDlg(QWidget* parent) : QDialog(parent), m_hIcon(LoadAppIcon()) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -97,7 +109,7 @@ void CVeltraneDlg::OnCalculate() {
     const CalculateOutcome outcome =
         Calculate(text(IDC_DESIRED_BAUD), text(IDC_CRYSTAL_FREQ), text(IDC_CLOCK_SCALE));
     if (outcome.message != nullptr) {
-        AfxMessageBox(this, QString::fromUtf8(outcome.message));
+        AfxMessageBox(this, UiText(outcome.message));
         return;
     }
 
@@ -164,7 +176,7 @@ void CVeltraneDlg::OnWorkbench() {
             },
             error);
         if (m_workbench == nullptr) {
-            AfxMessageBox(this, QStringLiteral("The workbench could not be opened.\n\n") + error);
+            AfxMessageBox(this, UiText(kWorkbenchNotOpened) + error);
             return;
         }
     }
@@ -203,15 +215,15 @@ void CVeltraneDlg::OnCopyResults() {
 
 void CVeltraneDlg::AppendAboutEntry() {
     m_systemMenu = new QMenu(this);
-    QAction* close = m_systemMenu->addAction(QStringLiteral("&Close"));
+    QAction* close = m_systemMenu->addAction(UiText(kMenuClose));
     connect(close, &QAction::triggered, this, [this] { OnSysCommand(SC_CLOSE, 0); });
-    m_copyResults = m_systemMenu->addAction(QStringLiteral("Copy &Results"));
+    m_copyResults = m_systemMenu->addAction(UiText(kMenuCopyResults));
     connect(m_copyResults, &QAction::triggered, this, &CVeltraneDlg::OnCopyResults);
-    QAction* workbench = m_systemMenu->addAction(QStringLiteral("&Workbench..."));
+    QAction* workbench = m_systemMenu->addAction(UiText(kMenuWorkbench));
     connect(workbench, &QAction::triggered, this, &CVeltraneDlg::OnWorkbench);
     connect(m_systemMenu, &QMenu::aboutToShow, this,
             [this] { m_copyResults->setEnabled(!m_resultLines.empty()); });
-    const QString about = QString::fromUtf8(LoadResourceString(IDS_ABOUTBOX));
+    const QString about = UiText(LoadResourceString(IDS_ABOUTBOX));
     if (about.isEmpty()) {
         return;
     }

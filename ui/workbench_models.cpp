@@ -5,6 +5,8 @@
 #include <QColor>
 #include <algorithm>
 
+#include "ui/shown_text.h"
+
 uint32_t WorkbenchInputs::Clock() const {
     return ScaleClock(crystalHz, clockScale);
 }
@@ -12,13 +14,13 @@ uint32_t WorkbenchInputs::Clock() const {
 QString VerdictText(LinkVerdict verdict) {
     switch (verdict) {
         case LinkVerdict::Ok:
-            return QStringLiteral("\u2713 ok");
+            return UiText(QT_TRANSLATE_NOOP("Veltrane", "\u2713 ok"));
         case LinkVerdict::Tight:
-            return QStringLiteral("! tight");
+            return UiText(QT_TRANSLATE_NOOP("Veltrane", "! tight"));
         case LinkVerdict::Fails:
             break;
     }
-    return QStringLiteral("\u2717 fails");
+    return UiText(QT_TRANSLATE_NOOP("Veltrane", "\u2717 fails"));
 }
 
 namespace {
@@ -96,44 +98,45 @@ QString CWorkbenchTableModel::Header(size_t column) const {
     // The workbench's own headers, by the report's keys: written out, the registers marked as
     // hex on every page. A key not listed keeps the report's header.
     static const std::pair<const char*, const char*> kHeaders[] = {
-        {"rate", "Rate"},
-        {"accepted", "Calculator finds"},
-        {"rank", "Rank"},
-        {"divisor", "Divisor (hex)"},
-        {"divisorDecimal", "Divisor"},
-        {"timesClock", "Times clock (hex)"},
-        {"timesClockDecimal", "Times clock"},
-        {"prescaler", "Prescaler (hex)"},
-        {"prescalerDecimal", "Prescaler"},
-        {"prescalerFactor", "Divides by"},
-        {"produced", "Produced"},
-        {"deviationPercent", "Deviation"},
-        {"tolerancePercent", "Tolerance"},
-        {"marginPercent", "Margin"},
-        {"verdict", "Verdict"},
-        {"calculator", "Calculator's choice"},
-        {"bestDivisor", "Best divisor (hex)"},
-        {"bestTimesClock", "Best times clock (hex)"},
-        {"bestPrescaler", "Best prescaler (hex)"},
-        {"bestProduced", "Best produced"},
-        {"bestDeviationPercent", "Best deviation"},
-        {"bestMarginPercent", "Best margin"},
-        {"bestVerdict", "Best verdict"},
-        {"crystalHz", "Crystal (Hz)"},
-        {"clock", "Clock (Hz)"},
-        {"passes", "Passes"},
-        {"rates", "Of"},
-        {"exactRates", "Exact"},
-        {"worstRate", "Worst rate"},
-        {"worstMarginPercent", "Worst margin"},
-        {"worstVerdict", "Verdict"},
-        {"calculatorPasses", "Calculator passes"},
-        {"calculatorWorstMarginPercent", "Calculator's worst margin"},
+        {"rate", QT_TRANSLATE_NOOP("Veltrane", "Rate")},
+        {"accepted", QT_TRANSLATE_NOOP("Veltrane", "Calculator finds")},
+        {"rank", QT_TRANSLATE_NOOP("Veltrane", "Rank")},
+        {"divisor", QT_TRANSLATE_NOOP("Veltrane", "Divisor (hex)")},
+        {"divisorDecimal", QT_TRANSLATE_NOOP("Veltrane", "Divisor")},
+        {"timesClock", QT_TRANSLATE_NOOP("Veltrane", "Times clock (hex)")},
+        {"timesClockDecimal", QT_TRANSLATE_NOOP("Veltrane", "Times clock")},
+        {"prescaler", QT_TRANSLATE_NOOP("Veltrane", "Prescaler (hex)")},
+        {"prescalerDecimal", QT_TRANSLATE_NOOP("Veltrane", "Prescaler")},
+        {"prescalerFactor", QT_TRANSLATE_NOOP("Veltrane", "Divides by")},
+        {"produced", QT_TRANSLATE_NOOP("Veltrane", "Produced")},
+        {"deviationPercent", QT_TRANSLATE_NOOP("Veltrane", "Deviation")},
+        {"tolerancePercent", QT_TRANSLATE_NOOP("Veltrane", "Tolerance")},
+        {"marginPercent", QT_TRANSLATE_NOOP("Veltrane", "Margin")},
+        {"verdict", QT_TRANSLATE_NOOP("Veltrane", "Verdict")},
+        {"calculator", QT_TRANSLATE_NOOP("Veltrane", "Calculator's choice")},
+        {"bestDivisor", QT_TRANSLATE_NOOP("Veltrane", "Best divisor (hex)")},
+        {"bestTimesClock", QT_TRANSLATE_NOOP("Veltrane", "Best times clock (hex)")},
+        {"bestPrescaler", QT_TRANSLATE_NOOP("Veltrane", "Best prescaler (hex)")},
+        {"bestProduced", QT_TRANSLATE_NOOP("Veltrane", "Best produced")},
+        {"bestDeviationPercent", QT_TRANSLATE_NOOP("Veltrane", "Best deviation")},
+        {"bestMarginPercent", QT_TRANSLATE_NOOP("Veltrane", "Best margin")},
+        {"bestVerdict", QT_TRANSLATE_NOOP("Veltrane", "Best verdict")},
+        {"crystalHz", QT_TRANSLATE_NOOP("Veltrane", "Crystal (Hz)")},
+        {"clock", QT_TRANSLATE_NOOP("Veltrane", "Clock (Hz)")},
+        {"passes", QT_TRANSLATE_NOOP("Veltrane", "Passes")},
+        {"rates", QT_TRANSLATE_NOOP("Veltrane", "Of")},
+        {"exactRates", QT_TRANSLATE_NOOP("Veltrane", "Exact")},
+        {"worstRate", QT_TRANSLATE_NOOP("Veltrane", "Worst rate")},
+        {"worstMarginPercent", QT_TRANSLATE_NOOP("Veltrane", "Worst margin")},
+        {"worstVerdict", QT_TRANSLATE_NOOP("Veltrane", "Verdict")},
+        {"calculatorPasses", QT_TRANSLATE_NOOP("Veltrane", "Calculator passes")},
+        {"calculatorWorstMarginPercent",
+         QT_TRANSLATE_NOOP("Veltrane", "Calculator's worst margin")},
     };
     const ReportColumn& shown = m_report.columns[column];
     for (const auto& [key, header] : kHeaders) {
         if (shown.key == key) {
-            return QString::fromUtf8(header);
+            return UiText(header);
         }
     }
     return QString::fromStdString(shown.header);

@@ -6,13 +6,12 @@
 #include <QString>
 #include <QWidget>
 
+#include "ui/shown_text.h"
+
 #include "ui/accessible_values.h"
 #include "ui/workbench_models.h"
 
-// A text shown to the user. Each page keeps its texts in one block at the top of its source.
-inline QString UiText(const char* text) {
-    return QString::fromUtf8(text);
-}
+// Each page keeps its texts in one block at the top of its source, translated by UiText.
 
 class CWorkbenchPage : public QWidget {
     Q_OBJECT

@@ -26,18 +26,20 @@
 namespace {
 
 // The window's texts.
-constexpr char kCaption[] = "Veltrane Workbench";
-constexpr char kConfiguration[] = "Configuration";
-constexpr char kTabsName[] = "Workbench pages";
-constexpr char kStatusName[] = "Status";
-constexpr char kStatusLine[] = "%1: %2";
-constexpr char kRefused[] = "'%1' is not %2";
-constexpr char kClockOutOfRange[] = "The resulting clock frequency is out of range";
-constexpr char kProblem[] = " problem";
-constexpr char kFarEndUnknown[] = "unknown";
-constexpr char kFarEndTip[] =
+constexpr char kCaption[] = QT_TRANSLATE_NOOP("Veltrane", "Veltrane Workbench");
+constexpr char kConfiguration[] = QT_TRANSLATE_NOOP("Veltrane", "Configuration");
+constexpr char kTabsName[] = QT_TRANSLATE_NOOP("Veltrane", "Workbench pages");
+constexpr char kStatusName[] = QT_TRANSLATE_NOOP("Veltrane", "Status");
+constexpr char kStatusLine[] = QT_TRANSLATE_NOOP("Veltrane", "%1: %2");
+constexpr char kRefused[] = QT_TRANSLATE_NOOP("Veltrane", "'%1' is not %2");
+constexpr char kClockOutOfRange[] =
+    QT_TRANSLATE_NOOP("Veltrane", "The resulting clock frequency is out of range");
+constexpr char kProblem[] = QT_TRANSLATE_NOOP("Veltrane", " problem");
+constexpr char kFarEndUnknown[] = QT_TRANSLATE_NOOP("Veltrane", "unknown");
+constexpr char kFarEndTip[] = QT_TRANSLATE_NOOP(
+    "Veltrane",
     "Signed, positive when the far end is faster; left empty, the far end is not known and "
-    "each end may be off by the square root of the receiver's tolerance";
+    "each end may be off by the square root of the receiver's tolerance");
 
 struct InputField {
     const char* label;   // with its mnemonic
@@ -46,13 +48,20 @@ struct InputField {
 };
 
 constexpr std::array<InputField, 7> kFields = {
-    {{"C&rystal (Hz):", "Crystal frequency in Hz", "4294967295"},
-     {"Clock sc&ale:", "Clock scale", "-2147483648"},
-     {"&Bound (baud):", "Highest rate considered", "4294967295"},
-     {"&Desired rate:", "Desired rate in baud", "4294967295"},
-     {"&Frame:", "Frame format", "8N1.5"},
-     {"Crystal pp&m:", "Crystal tolerance in ppm", "1000000"},
-     {"Far &end (%):", "Far end's rate error in percent", "-10.0000"}}};
+    {{QT_TRANSLATE_NOOP("Veltrane", "C&rystal (Hz):"),
+      QT_TRANSLATE_NOOP("Veltrane", "Crystal frequency in Hz"), "4294967295"},
+     {QT_TRANSLATE_NOOP("Veltrane", "Clock sc&ale:"), QT_TRANSLATE_NOOP("Veltrane", "Clock scale"),
+      "-2147483648"},
+     {QT_TRANSLATE_NOOP("Veltrane", "&Bound (baud):"),
+      QT_TRANSLATE_NOOP("Veltrane", "Highest rate considered"), "4294967295"},
+     {QT_TRANSLATE_NOOP("Veltrane", "&Desired rate:"),
+      QT_TRANSLATE_NOOP("Veltrane", "Desired rate in baud"), "4294967295"},
+     {QT_TRANSLATE_NOOP("Veltrane", "&Frame:"), QT_TRANSLATE_NOOP("Veltrane", "Frame format"),
+      "8N1.5"},
+     {QT_TRANSLATE_NOOP("Veltrane", "Crystal pp&m:"),
+      QT_TRANSLATE_NOOP("Veltrane", "Crystal tolerance in ppm"), "1000000"},
+     {QT_TRANSLATE_NOOP("Veltrane", "Far &end (%):"),
+      QT_TRANSLATE_NOOP("Veltrane", "Far end's rate error in percent"), "-10.0000"}}};
 
 // The width of a box that shows widest whole, with a digit to spare.
 int BoxWidth(const QLineEdit& edit, const QString& widest) {

@@ -1,0 +1,599 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE" sourcelanguage="en">
+<context>
+    <name>Veltrane</name>
+    <message>
+        <source>&amp;Close</source>
+        <translation>&amp;Schließen</translation>
+    </message>
+    <message>
+        <source>1&amp;5MBaud</source>
+        <translation>1&amp;5MBaud</translation>
+    </message>
+    <message>
+        <source>1&amp;8MBaud</source>
+        <translation>1&amp;8MBaud</translation>
+    </message>
+    <message>
+        <source>C&amp;alculate</source>
+        <translation>Be&amp;rechnen</translation>
+    </message>
+    <message>
+        <source>Desired Baudrate :</source>
+        <translation>Gewünschte Baudrate :</translation>
+    </message>
+    <message>
+        <source>Next Higher Possible Baudrate :</source>
+        <translation>Nächsthöhere mögliche Baudrate :</translation>
+    </message>
+    <message>
+        <source>Next Lower Possible Baudrate :</source>
+        <translation>Nächsttiefere mögliche Baudrate :</translation>
+    </message>
+    <message>
+        <source>Exact Baudrate :</source>
+        <translation>Exakte Baudrate :</translation>
+    </message>
+    <message>
+        <source>Baudrate Divisor Value :</source>
+        <translation>Baudraten-Teilerwert :</translation>
+    </message>
+    <message>
+        <source>Crystal Frequency :</source>
+        <translation>Quarzfrequenz :</translation>
+    </message>
+    <message>
+        <source>Divisor Value :</source>
+        <translation>Teilerwert :</translation>
+    </message>
+    <message>
+        <source>Times Clock Value :</source>
+        <translation>Times-Clock-Wert :</translation>
+    </message>
+    <message>
+        <source>Clock Prescaler :</source>
+        <translation>Takt-Vorteiler :</translation>
+    </message>
+    <message>
+        <source>UART Settings (950) (hexadecimal settings)</source>
+        <translation>UART-Einstellungen (950) (hexadezimale Werte)</translation>
+    </message>
+    <message>
+        <source>Baudrate Settings (decimal values)</source>
+        <translation>Baudrate-Einstellungen (Dezimalwerte)</translation>
+    </message>
+    <message>
+        <source>Copyright (C) 2026 Veltrane</source>
+        <translation>Copyright (C) 2026 Veltrane</translation>
+    </message>
+    <message>
+        <source>Veltrane Application</source>
+        <translation>Veltrane-Anwendung</translation>
+    </message>
+    <message>
+        <source>About Veltrane</source>
+        <translation>Über Veltrane</translation>
+    </message>
+    <message>
+        <source>&amp;About Veltrane...</source>
+        <translation>Ü&amp;ber Veltrane...</translation>
+    </message>
+    <message>
+        <source>The value for the desired baudrate is invalid</source>
+        <translation>Der Wert für die gewünschte Baudrate ist ungültig</translation>
+    </message>
+    <message>
+        <source>The value for the crystal frequency is invalid</source>
+        <translation>Der Wert für die Quarzfrequenz ist ungültig</translation>
+    </message>
+    <message>
+        <source>The value for the baudrate divisor is invalid</source>
+        <translation>Der Wert für den Baudraten-Teiler ist ungültig</translation>
+    </message>
+    <message>
+        <source>The resulting clock frequency is out of range</source>
+        <translation>Die resultierende Taktfrequenz liegt außerhalb des zulässigen Bereichs</translation>
+    </message>
+    <message>
+        <source>Copy &amp;Results</source>
+        <translation>&amp;Ergebnisse kopieren</translation>
+    </message>
+    <message>
+        <source>&amp;Workbench...</source>
+        <translation>&amp;Werkbank...</translation>
+    </message>
+    <message>
+        <source>The workbench could not be opened.
+
+</source>
+        <translation>Die Werkbank konnte nicht geöffnet werden.
+
+</translation>
+    </message>
+    <message>
+        <source>Cr&amp;ystal Finder</source>
+        <translation>Quarzs&amp;uche</translation>
+    </message>
+    <message>
+        <source>Rate&amp;s:</source>
+        <translation>&amp;Baudraten:</translation>
+    </message>
+    <message>
+        <source>Rates the crystal must serve</source>
+        <translation>Baudraten, die der Quarz erzeugen muss</translation>
+    </message>
+    <message>
+        <source>%1 rates</source>
+        <translation>%1 Baudraten</translation>
+    </message>
+    <message>
+        <source>Rates read</source>
+        <translation>Gelesene Baudraten</translation>
+    </message>
+    <message>
+        <source>F&amp;ind Crystals</source>
+        <translation>Quarze &amp;finden</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel Search</source>
+        <translation>Suche &amp;abbrechen</translation>
+    </message>
+    <message>
+        <source>Crystal search progress</source>
+        <translation>Fortschritt der Quarzsuche</translation>
+    </message>
+    <message>
+        <source>A&amp;pply Crystal</source>
+        <translation>Quarz ü&amp;bernehmen</translation>
+    </message>
+    <message>
+        <source>Crystals ranked</source>
+        <translation>Quarze nach Rang</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not %2</source>
+        <translation>„%1“ ist nicht %2</translation>
+    </message>
+    <message>
+        <source>give at least one rate</source>
+        <translation>mindestens eine Baudrate angeben</translation>
+    </message>
+    <message>
+        <source>Rates: %1</source>
+        <translation>Baudraten: %1</translation>
+    </message>
+    <message>
+        <source>Searching the crystal catalogue for %1 rates...</source>
+        <translation>Durchsuche den Quarzkatalog nach %1 Baudraten...</translation>
+    </message>
+    <message>
+        <source>Crystal search cancelled</source>
+        <translation>Quarzsuche abgebrochen</translation>
+    </message>
+    <message>
+        <source>Ranked %1 crystals for %2 rates</source>
+        <translation>%1 Quarze für %2 Baudraten bewertet</translation>
+    </message>
+    <message>
+        <source>The ranking is for the earlier configuration: find crystals again for this one</source>
+        <translation>Die Rangliste gilt für die frühere Konfiguration: Quarze für diese neu suchen</translation>
+    </message>
+    <message>
+        <source>Crystal %1 Hz put into the calculator, which calculated with it</source>
+        <translation>Quarz mit %1 Hz in den Rechner übernommen und damit berechnet</translation>
+    </message>
+    <message>
+        <source>P&amp;lot</source>
+        <translation>&amp;Diagramm</translation>
+    </message>
+    <message>
+        <source>S&amp;pan:</source>
+        <translation>&amp;Bereich:</translation>
+    </message>
+    <message>
+        <source>Plot span</source>
+        <translation>Diagrammbereich</translation>
+    </message>
+    <message>
+        <source>300 to the bound, logarithmic</source>
+        <translation>300 bis zur Obergrenze, logarithmisch</translation>
+    </message>
+    <message>
+        <source>Plot progress</source>
+        <translation>Fortschritt des Diagramms</translation>
+    </message>
+    <message>
+        <source>&amp;Cancel</source>
+        <translation>&amp;Abbrechen</translation>
+    </message>
+    <message>
+        <source>Save &amp;Image...</source>
+        <translation>Bild &amp;speichern...</translation>
+    </message>
+    <message>
+        <source>Save Image</source>
+        <translation>Bild speichern</translation>
+    </message>
+    <message>
+        <source>PNG images (*.png);;SVG images (*.svg)</source>
+        <translation>PNG-Bilder (*.png);;SVG-Bilder (*.svg)</translation>
+    </message>
+    <message>
+        <source>Deviation plot</source>
+        <translation>Abweichungsdiagramm</translation>
+    </message>
+    <message>
+        <source>Desired rate (baud)</source>
+        <translation>Gewünschte Baudrate (Baud)</translation>
+    </message>
+    <message>
+        <source>Deviation (%)</source>
+        <translation>Abweichung (%)</translation>
+    </message>
+    <message>
+        <source>Exhaustive best</source>
+        <translation>Bestes der vollständigen Suche</translation>
+    </message>
+    <message>
+        <source>Calculator&apos;s search</source>
+        <translation>Suche des Rechners</translation>
+    </message>
+    <message>
+        <source>Deviation at %1 Hz, %2</source>
+        <translation>Abweichung bei %1 Hz, %2</translation>
+    </message>
+    <message>
+        <source>%1
+%2 baud: deviation %3 %, passes from %4 % to %5 %
+divisor %6, times clock %7, prescaler %8</source>
+        <translation>%1
+%2 Baud: Abweichung %3 %, besteht von %4 % bis %5 %
+Teiler %6, Times Clock %7, Vorteiler %8</translation>
+    </message>
+    <message>
+        <source>Computing the plot...</source>
+        <translation>Berechne das Diagramm...</translation>
+    </message>
+    <message>
+        <source>Plot cancelled; it shows the last finished one</source>
+        <translation>Diagramm abgebrochen; es zeigt das zuletzt fertige</translation>
+    </message>
+    <message>
+        <source>%1 rates from %2 to %3 baud</source>
+        <translation>%1 Baudraten von %2 bis %3 Baud</translation>
+    </message>
+    <message>
+        <source>Wrote %1</source>
+        <translation>%1 geschrieben</translation>
+    </message>
+    <message>
+        <source>Could not write %1: %2; any old file is kept</source>
+        <translation>%1 konnte nicht geschrieben werden: %2; eine vorhandene Datei bleibt erhalten</translation>
+    </message>
+    <message>
+        <source>nothing to write</source>
+        <translation>nichts zu schreiben</translation>
+    </message>
+    <message>
+        <source>Setti&amp;ngs</source>
+        <translation>&amp;Einstellungen</translation>
+    </message>
+    <message>
+        <source>Ran&amp;k by:</source>
+        <translation>&amp;Sortieren nach:</translation>
+    </message>
+    <message>
+        <source>Rank settings by</source>
+        <translation>Einstellungen sortieren nach</translation>
+    </message>
+    <message>
+        <source>Deviation</source>
+        <translation>Abweichung</translation>
+    </message>
+    <message>
+        <source>Margin</source>
+        <translation>Reserve</translation>
+    </message>
+    <message>
+        <source>Settings for the desired rate</source>
+        <translation>Einstellungen für die gewünschte Baudrate</translation>
+    </message>
+    <message>
+        <source>%1 settings for %2 baud</source>
+        <translation>%1 Einstellungen für %2 Baud</translation>
+    </message>
+    <message>
+        <source>S&amp;tandard Rates</source>
+        <translation>S&amp;tandard-Baudraten</translation>
+    </message>
+    <message>
+        <source>Standard rates</source>
+        <translation>Standard-Baudraten</translation>
+    </message>
+    <message>
+        <source>&amp;Copy Rows</source>
+        <translation>&amp;Zeilen kopieren</translation>
+    </message>
+    <message>
+        <source>E&amp;xport CSV...</source>
+        <translation>CSV e&amp;xportieren...</translation>
+    </message>
+    <message>
+        <source>Export CSV</source>
+        <translation>CSV exportieren</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>CSV-Dateien (*.csv)</translation>
+    </message>
+    <message>
+        <source>%1 rates at %2 Hz</source>
+        <translation>%1 Baudraten bei %2 Hz</translation>
+    </message>
+    <message>
+        <source>Copied %1 rows</source>
+        <translation>%1 Zeilen kopiert</translation>
+    </message>
+    <message>
+        <source>✓ ok</source>
+        <translation>✓ ok</translation>
+    </message>
+    <message>
+        <source>! tight</source>
+        <translation>! knapp</translation>
+    </message>
+    <message>
+        <source>✗ fails</source>
+        <translation>✗ scheitert</translation>
+    </message>
+    <message>
+        <source>Rate</source>
+        <translation>Baudrate</translation>
+    </message>
+    <message>
+        <source>Calculator finds</source>
+        <translation>Rechner findet</translation>
+    </message>
+    <message>
+        <source>Rank</source>
+        <translation>Rang</translation>
+    </message>
+    <message>
+        <source>Divisor (hex)</source>
+        <translation>Teiler (hex)</translation>
+    </message>
+    <message>
+        <source>Divisor</source>
+        <translation>Teiler</translation>
+    </message>
+    <message>
+        <source>Times clock (hex)</source>
+        <translation>Times Clock (hex)</translation>
+    </message>
+    <message>
+        <source>Times clock</source>
+        <translation>Times Clock</translation>
+    </message>
+    <message>
+        <source>Prescaler (hex)</source>
+        <translation>Vorteiler (hex)</translation>
+    </message>
+    <message>
+        <source>Prescaler</source>
+        <translation>Vorteiler</translation>
+    </message>
+    <message>
+        <source>Divides by</source>
+        <translation>Teilt durch</translation>
+    </message>
+    <message>
+        <source>Produced</source>
+        <translation>Erzeugt</translation>
+    </message>
+    <message>
+        <source>Tolerance</source>
+        <translation>Toleranz</translation>
+    </message>
+    <message>
+        <source>Verdict</source>
+        <translation>Bewertung</translation>
+    </message>
+    <message>
+        <source>Calculator&apos;s choice</source>
+        <translation>Wahl des Rechners</translation>
+    </message>
+    <message>
+        <source>Best divisor (hex)</source>
+        <translation>Bester Teiler (hex)</translation>
+    </message>
+    <message>
+        <source>Best times clock (hex)</source>
+        <translation>Bester Times Clock (hex)</translation>
+    </message>
+    <message>
+        <source>Best prescaler (hex)</source>
+        <translation>Bester Vorteiler (hex)</translation>
+    </message>
+    <message>
+        <source>Best produced</source>
+        <translation>Bestes Erzeugt</translation>
+    </message>
+    <message>
+        <source>Best deviation</source>
+        <translation>Beste Abweichung</translation>
+    </message>
+    <message>
+        <source>Best margin</source>
+        <translation>Beste Reserve</translation>
+    </message>
+    <message>
+        <source>Best verdict</source>
+        <translation>Beste Bewertung</translation>
+    </message>
+    <message>
+        <source>Crystal (Hz)</source>
+        <translation>Quarz (Hz)</translation>
+    </message>
+    <message>
+        <source>Clock (Hz)</source>
+        <translation>Takt (Hz)</translation>
+    </message>
+    <message>
+        <source>Passes</source>
+        <translation>Besteht</translation>
+    </message>
+    <message>
+        <source>Of</source>
+        <translation>Von</translation>
+    </message>
+    <message>
+        <source>Exact</source>
+        <translation>Exakt</translation>
+    </message>
+    <message>
+        <source>Worst rate</source>
+        <translation>Schlechteste Baudrate</translation>
+    </message>
+    <message>
+        <source>Worst margin</source>
+        <translation>Geringste Reserve</translation>
+    </message>
+    <message>
+        <source>Calculator passes</source>
+        <translation>Rechner besteht</translation>
+    </message>
+    <message>
+        <source>Calculator&apos;s worst margin</source>
+        <translation>Geringste Reserve des Rechners</translation>
+    </message>
+    <message>
+        <source>Veltrane Workbench</source>
+        <translation>Veltrane-Werkbank</translation>
+    </message>
+    <message>
+        <source>Configuration</source>
+        <translation>Konfiguration</translation>
+    </message>
+    <message>
+        <source>Workbench pages</source>
+        <translation>Seiten der Werkbank</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source> problem</source>
+        <translation> – Problem</translation>
+    </message>
+    <message>
+        <source>unknown</source>
+        <translation>unbekannt</translation>
+    </message>
+    <message>
+        <source>Signed, positive when the far end is faster; left empty, the far end is not known and each end may be off by the square root of the receiver&apos;s tolerance</source>
+        <translation>Mit Vorzeichen, positiv, wenn die Gegenstelle schneller ist; leer gelassen ist die Gegenstelle unbekannt, und jede Seite darf um die Quadratwurzel der Empfängertoleranz abweichen</translation>
+    </message>
+    <message>
+        <source>C&amp;rystal (Hz):</source>
+        <translation>&amp;Quarz (Hz):</translation>
+    </message>
+    <message>
+        <source>Crystal frequency in Hz</source>
+        <translation>Quarzfrequenz in Hz</translation>
+    </message>
+    <message>
+        <source>Clock sc&amp;ale:</source>
+        <translation>Ta&amp;ktskalierung:</translation>
+    </message>
+    <message>
+        <source>Clock scale</source>
+        <translation>Taktskalierung</translation>
+    </message>
+    <message>
+        <source>&amp;Bound (baud):</source>
+        <translation>&amp;Obergrenze (Baud):</translation>
+    </message>
+    <message>
+        <source>Highest rate considered</source>
+        <translation>Höchste betrachtete Baudrate</translation>
+    </message>
+    <message>
+        <source>&amp;Desired rate:</source>
+        <translation>&amp;Gewünschte Baudrate:</translation>
+    </message>
+    <message>
+        <source>Desired rate in baud</source>
+        <translation>Gewünschte Baudrate in Baud</translation>
+    </message>
+    <message>
+        <source>&amp;Frame:</source>
+        <translation>&amp;Rahmen:</translation>
+    </message>
+    <message>
+        <source>Frame format</source>
+        <translation>Rahmenformat</translation>
+    </message>
+    <message>
+        <source>Crystal pp&amp;m:</source>
+        <translation>Quarz-pp&amp;m:</translation>
+    </message>
+    <message>
+        <source>Crystal tolerance in ppm</source>
+        <translation>Quarztoleranz in ppm</translation>
+    </message>
+    <message>
+        <source>Far &amp;end (%):</source>
+        <translation>Gege&amp;nstelle (%):</translation>
+    </message>
+    <message>
+        <source>Far end&apos;s rate error in percent</source>
+        <translation>Baudratenfehler der Gegenstelle in Prozent</translation>
+    </message>
+    <message>
+        <source>a whole decimal number from 1 to 4294967295</source>
+        <translation>eine ganze Dezimalzahl von 1 bis 4294967295</translation>
+    </message>
+    <message>
+        <source>a whole decimal number from -2147483648 to 2147483647</source>
+        <translation>eine ganze Dezimalzahl von -2147483648 bis 2147483647</translation>
+    </message>
+    <message>
+        <source>0 is not allowed, the clock scale must be nonzero</source>
+        <translation>0 ist nicht erlaubt, die Taktskalierung darf nicht null sein</translation>
+    </message>
+    <message>
+        <source>a whole number of ppm from 0 to 1000000</source>
+        <translation>eine ganze Zahl in ppm von 0 bis 1000000</translation>
+    </message>
+    <message>
+        <source>a percentage from -10 to 10 (positive: the far end is faster) with at most 4 decimals</source>
+        <translation>ein Prozentwert von -10 bis 10 (positiv: die Gegenstelle ist schneller) mit höchstens 4 Nachkommastellen</translation>
+    </message>
+    <message>
+        <source>a frame format such as 8N1, 7E1, 8O2 or 8N1.5</source>
+        <translation>ein Rahmenformat wie 8N1, 7E1, 8O2 oder 8N1.5</translation>
+    </message>
+    <message>
+        <source>Desired rate ±10 %</source>
+        <translation>Gewünschte Baudrate ±10 %</translation>
+    </message>
+    <message>
+        <source>±1 %</source>
+        <translation>±1 %</translation>
+    </message>
+    <message>
+        <source>Best&apos;s ±budget</source>
+        <translation>±Toleranzbudget des Besten</translation>
+    </message>
+    <message>
+        <source>Calculator&apos;s ±budget</source>
+        <translation>±Toleranzbudget des Rechners</translation>
+    </message>
+</context>
+</TS>
