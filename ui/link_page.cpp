@@ -24,38 +24,41 @@
 namespace {
 
 // The page's texts.
-constexpr char kTitle[] = "Link &with Far End";
-constexpr char kKind[] = "Far end &UART:";
-constexpr char kKindName[] = "Far end's rate generator";
-constexpr char kClock[] = "Far end cl&ock (Hz):";
-constexpr char kClockName[] = "Far end's clock in Hz";
-constexpr char kCrystal[] = "T&his end's crystal (Hz):";
-constexpr char kCrystalName[] = "This end's crystal in Hz";
-constexpr char kProblemName[] = "Link page problem";
-constexpr char kTableName[] = "Both ends at the standard rates";
-constexpr char kCopy[] = "&Copy Rows";
-constexpr char kExport[] = "E&xport CSV...";
-constexpr char kApply[] = "A&pply Crystal";
-constexpr char kExportCaption[] = "Export CSV";
+constexpr char kTitle[] = QT_TRANSLATE_NOOP("Veltrane", "Link &with Far End");
+constexpr char kKind[] = QT_TRANSLATE_NOOP("Veltrane", "Far end &UART:");
+constexpr char kKindName[] = QT_TRANSLATE_NOOP("Veltrane", "Far end's rate generator");
+constexpr char kClock[] = QT_TRANSLATE_NOOP("Veltrane", "Far end cl&ock (Hz):");
+constexpr char kClockName[] = QT_TRANSLATE_NOOP("Veltrane", "Far end's clock in Hz");
+constexpr char kCrystal[] = QT_TRANSLATE_NOOP("Veltrane", "T&his end's crystal (Hz):");
+constexpr char kCrystalName[] = QT_TRANSLATE_NOOP("Veltrane", "This end's crystal in Hz");
+constexpr char kProblemName[] = QT_TRANSLATE_NOOP("Veltrane", "Link page problem");
+constexpr char kTableName[] = QT_TRANSLATE_NOOP("Veltrane", "Both ends at the standard rates");
+constexpr char kCopy[] = QT_TRANSLATE_NOOP("Veltrane", "&Copy Rows");
+constexpr char kExport[] = QT_TRANSLATE_NOOP("Veltrane", "E&xport CSV...");
+constexpr char kApply[] = QT_TRANSLATE_NOOP("Veltrane", "A&pply Crystal");
+constexpr char kExportCaption[] = QT_TRANSLATE_NOOP("Veltrane", "Export CSV");
 constexpr char kExportName[] = "link.csv";
-constexpr char kExportFilter[] = "CSV files (*.csv)";
-constexpr char kRefused[] = "'%1' is not %2";
-constexpr char kOutOfRange[] = "this end's clock is out of range with this crystal";
-constexpr char kCopied[] = "Copied %1 rows";
-constexpr char kWrote[] = "Wrote %1";
-constexpr char kNotWritten[] = "Could not write %1: %2; any old file is kept";
-constexpr char kApplied[] = "Crystal %1 Hz put into the calculator, which calculated with it";
+constexpr char kExportFilter[] = QT_TRANSLATE_NOOP("Veltrane", "CSV files (*.csv)");
+constexpr char kRefused[] = QT_TRANSLATE_NOOP("Veltrane", "'%1' is not %2");
+constexpr char kOutOfRange[] =
+    QT_TRANSLATE_NOOP("Veltrane", "this end's clock is out of range with this crystal");
+constexpr char kCopied[] = QT_TRANSLATE_NOOP("Veltrane", "Copied %1 rows");
+constexpr char kWrote[] = QT_TRANSLATE_NOOP("Veltrane", "Wrote %1");
+constexpr char kNotWritten[] =
+    QT_TRANSLATE_NOOP("Veltrane", "Could not write %1: %2; any old file is kept");
+constexpr char kApplied[] = QT_TRANSLATE_NOOP(
+    "Veltrane", "Crystal %1 Hz put into the calculator, which calculated with it");
 
 struct KindChoice {
     FarEndKind kind;
     const char* text;  // the kind's name and formula
 };
 constexpr KindChoice kKinds[] = {
-    {FarEndKind::Plain16, "16x: clock / (16 D)"},
-    {FarEndKind::Plain8, "8x: clock / (8 D)"},
-    {FarEndKind::Fraction16, "16x-frac: clock / (16 (D + F / 16))"},
-    {FarEndKind::Oversampled, "osr: clock / (OSR x SBR)"},
-    {FarEndKind::Uart950, "950: a 950-type UART"},
+    {FarEndKind::Plain16, QT_TRANSLATE_NOOP("Veltrane", "16x: clock / (16 D)")},
+    {FarEndKind::Plain8, QT_TRANSLATE_NOOP("Veltrane", "8x: clock / (8 D)")},
+    {FarEndKind::Fraction16, QT_TRANSLATE_NOOP("Veltrane", "16x-frac: clock / (16 (D + F / 16))")},
+    {FarEndKind::Oversampled, QT_TRANSLATE_NOOP("Veltrane", "osr: clock / (OSR x SBR)")},
+    {FarEndKind::Uart950, QT_TRANSLATE_NOOP("Veltrane", "950: a 950-type UART")},
 };
 constexpr char kDefaultClock[] = "16000000";
 

@@ -595,5 +595,65 @@ Teiler %6, Times Clock %7, Vorteiler %8</translation>
         <source>Calculator&apos;s ±budget</source>
         <translation>±Toleranzbudget des Rechners</translation>
     </message>
+    <message>
+        <source>Link &amp;with Far End</source>
+        <translation>&amp;Verbindung mit Gegenstelle</translation>
+    </message>
+    <message>
+        <source>Far end &amp;UART:</source>
+        <translation>UART der Gegenste&amp;lle:</translation>
+    </message>
+    <message>
+        <source>Far end&apos;s rate generator</source>
+        <translation>Baudratengenerator der Gegenstelle</translation>
+    </message>
+    <message>
+        <source>Far end cl&amp;ock (Hz):</source>
+        <translation>Takt der Gegenstelle (&amp;Hz):</translation>
+    </message>
+    <message>
+        <source>Far end&apos;s clock in Hz</source>
+        <translation>Takt der Gegenstelle in Hz</translation>
+    </message>
+    <message>
+        <source>T&amp;his end&apos;s crystal (Hz):</source>
+        <translation>Quarz d&amp;ieser Seite (Hz):</translation>
+    </message>
+    <message>
+        <source>This end&apos;s crystal in Hz</source>
+        <translation>Quarzfrequenz dieser Seite in Hz</translation>
+    </message>
+    <message>
+        <source>Link page problem</source>
+        <translation>Problem der Verbindungsseite</translation>
+    </message>
+    <message>
+        <source>Both ends at the standard rates</source>
+        <translation>Beide Seiten bei den Standard-Baudraten</translation>
+    </message>
+    <message>
+        <source>this end&apos;s clock is out of range with this crystal</source>
+        <translation>der Takt dieser Seite liegt mit diesem Quarz außerhalb des Bereichs</translation>
+    </message>
+    <message>
+        <source>16x: clock / (16 D)</source>
+        <translation>16x: Takt / (16 D)</translation>
+    </message>
+    <message>
+        <source>8x: clock / (8 D)</source>
+        <translation>8x: Takt / (8 D)</translation>
+    </message>
+    <message>
+        <source>16x-frac: clock / (16 (D + F / 16))</source>
+        <translation>16x-frac: Takt / (16 (D + F / 16))</translation>
+    </message>
+    <message>
+        <source>osr: clock / (OSR x SBR)</source>
+        <translation>osr: Takt / (OSR x SBR)</translation>
+    </message>
+    <message>
+        <source>950: a 950-type UART</source>
+        <translation>950: ein UART vom Typ 950</translation>
+    </message>
 </context>
 </TS>
