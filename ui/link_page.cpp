@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/link_page.h"
 
-#include <QClipboard>
 #include <QComboBox>
 #include <QFormLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -42,8 +40,6 @@ constexpr char kExportFilter[] = QT_TRANSLATE_NOOP("Veltrane", "CSV files (*.csv
 constexpr char kRefused[] = QT_TRANSLATE_NOOP("Veltrane", "'%1' is not %2");
 constexpr char kOutOfRange[] =
     QT_TRANSLATE_NOOP("Veltrane", "this end's clock is out of range with this crystal");
-constexpr char kCopied[] = QT_TRANSLATE_NOOP("Veltrane", "Copied %1 rows");
-constexpr char kWrote[] = QT_TRANSLATE_NOOP("Veltrane", "Wrote %1");
 constexpr char kNotWritten[] =
     QT_TRANSLATE_NOOP("Veltrane", "Could not write %1: %2; any old file is kept");
 constexpr char kApplied[] = QT_TRANSLATE_NOOP(
@@ -176,44 +172,11 @@ void CLinkPage::Recompute() {
 }
 
 void CLinkPage::CopyRows() {
-    std::vector<int> rows;
-    for (const QModelIndex& index : m_view->selectionModel()->selectedRows()) {
-        rows.push_back(index.row());
-    }
-    if (rows.empty()) {
-        for (int row = 0; row < m_sorted->rowCount(); ++row) {
-            rows.push_back(row);
-        }
-    }
-    std::sort(rows.begin(), rows.end());  // the order shown, after sorting
-    const auto line = [this](const std::function<QString(int)>& cell) {
-        QStringList cells;
-        for (int column = 0; column < m_sorted->columnCount(); ++column) {
-            cells << cell(column);
-        }
-        return cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
-    };
-    QString text = line([this](int column) {
-        return m_sorted->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-    });
-    for (const int row : rows) {
-        text += line([this, row](int column) {
-            return m_sorted->index(row, column).data(Qt::DisplayRole).toString();
-        });
-    }
-    QGuiApplication::clipboard()->setText(text);
-    SetStatus(UiText(kCopied).arg(rows.size()));
+    CopyShownRows(*m_view);
 }
 
 bool CLinkPage::ExportCsv(const QString& fileName) {
-    const QByteArray csv = m_model->ToText({}, QLatin1Char(',')).toUtf8();
-    QString why;
-    if (!WriteWholeFile(fileName, csv, why)) {
-        SetStatus(UiText(kNotWritten).arg(fileName, why));
-        return false;
-    }
-    SetStatus(UiText(kWrote).arg(fileName));
-    return true;
+    return ExportTableCsv(*m_model, fileName);
 }
 
 void CLinkPage::Apply() {

@@ -1,9 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/workbench_page.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QPainter>
 #include <QTableView>
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "ui/export_file.h"
+
+namespace {
+
+constexpr char kCopied[] = QT_TRANSLATE_NOOP("Veltrane", "Copied %1 rows");
+constexpr char kWrote[] = QT_TRANSLATE_NOOP("Veltrane", "Wrote %1");
+constexpr char kNotWritten[] =
+    QT_TRANSLATE_NOOP("Veltrane", "Could not write %1: %2; any old file is kept");
+
+}  // namespace
 
 CWorkbenchPage::CWorkbenchPage(const QString& title, QWidget* parent)
     : QWidget(parent), m_title(title) {}
@@ -15,6 +31,48 @@ QString CWorkbenchPage::Name() const {
 void CWorkbenchPage::SetStatus(const QString& text) {
     m_status = text;
     emit statusChanged(text);
+}
+
+void CWorkbenchPage::CopyShownRows(const QTableView& view) {
+    const QAbstractItemModel& shown = *view.model();
+    std::vector<int> rows;
+    for (const QModelIndex& index : view.selectionModel()->selectedRows()) {
+        rows.push_back(index.row());
+    }
+    if (rows.empty()) {
+        for (int row = 0; row < shown.rowCount(); ++row) {
+            rows.push_back(row);
+        }
+    }
+    std::sort(rows.begin(), rows.end());  // the order shown, after sorting
+    const auto line = [&shown](const std::function<QString(int)>& cell) {
+        QStringList cells;
+        for (int column = 0; column < shown.columnCount(); ++column) {
+            cells << cell(column);
+        }
+        return cells.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    };
+    QString text = line([&shown](int column) {
+        return shown.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    });
+    for (const int row : rows) {
+        text += line([&shown, row](int column) {
+            return shown.index(row, column).data(Qt::DisplayRole).toString();
+        });
+    }
+    QGuiApplication::clipboard()->setText(text);
+    SetStatus(UiText(kCopied).arg(rows.size()));
+}
+
+bool CWorkbenchPage::ExportTableCsv(const CWorkbenchTableModel& model, const QString& fileName) {
+    const QByteArray csv = model.ToText({}, QLatin1Char(',')).toUtf8();
+    QString why;
+    if (!WriteWholeFile(fileName, csv, why)) {
+        SetStatus(UiText(kNotWritten).arg(fileName, why));
+        return false;
+    }
+    SetStatus(UiText(kWrote).arg(fileName));
+    return true;
 }
 
 QTableView* NewPageTable(QAbstractItemModel* model, const QString& accessibleName) {

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+class QTableView;
+
 #include "ui/shown_text.h"
 
 #include "ui/accessible_values.h"
@@ -32,6 +34,11 @@ signals:
 
 protected:
     void SetStatus(const QString& text);
+    // Copies the rows selected in view (all when none), in the order shown, as tab-separated
+    // display text under the header line, and says so in the status line.
+    void CopyShownRows(const QTableView& view);
+    // Writes model's CSV whole or not at all, and says which in the status line.
+    bool ExportTableCsv(const CWorkbenchTableModel& model, const QString& fileName);
 
 private:
     QString m_title;

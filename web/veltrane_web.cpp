@@ -243,20 +243,26 @@ val Query(const val& texts) {
     return answer;
 }
 
+// The clock, the link and the rates of a link answer, read in that order; the first refusal.
+Refused ReadLinkQuery(const val& texts, bool noRateAllowed, ClockConfig& config,
+                      LinkConditions& link, std::vector<uint32_t>& rates) {
+    Refused refusal = ReadClock(texts, config);
+    if (!refusal) {
+        refusal = ReadLink(texts, link);
+    }
+    if (!refusal) {
+        refusal = ReadRates(texts, noRateAllowed, rates);
+    }
+    return refusal;
+}
+
 // veltrane-calc --table RATE (an empty rate box adds no rate): the standard rates up to the
 // bound, then the desired rate, each with the window's answer and the chip's best.
 val RateTable(const val& texts) {
     ClockConfig config;
     LinkConditions link;
     std::vector<uint32_t> rates;
-    Refused refusal = ReadClock(texts, config);
-    if (!refusal) {
-        refusal = ReadLink(texts, link);
-    }
-    if (!refusal) {
-        refusal = ReadRates(texts, true, rates);
-    }
-    if (refusal) {
+    if (const Refused refusal = ReadLinkQuery(texts, true, config, link, rates)) {
         return RefusalObject(*refusal);
     }
     return ReportObject(StandardRateReport(
@@ -270,14 +276,7 @@ val Settings(const val& texts, uint32_t count, bool byMargin) {
     ClockConfig config;
     LinkConditions link;
     std::vector<uint32_t> rates;
-    Refused refusal = ReadClock(texts, config);
-    if (!refusal) {
-        refusal = ReadLink(texts, link);
-    }
-    if (!refusal) {
-        refusal = ReadRates(texts, false, rates);
-    }
-    if (refusal) {
+    if (const Refused refusal = ReadLinkQuery(texts, false, config, link, rates)) {
         return RefusalObject(*refusal);
     }
     UseClock(config);
