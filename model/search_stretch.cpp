@@ -4,22 +4,51 @@
 #include <algorithm>
 #include <optional>
 
+namespace {
+
+// The window's products fit 32 bits up to these: 100 x p for a produced rate p, 101 x b (and
+// 99 x b) for a rate b.
+constexpr uint64_t kUnwrappedProduced = UINT32_MAX / 100;  // 42,949,672
+constexpr uint64_t kUnwrappedRate = UINT32_MAX / 101;      // 42,524,428
+
+}  // namespace
+
 CStretchFinder::CStretchFinder(uint32_t clock)
-    : m_clock(clock), m_coverage(StretchCoverage::Of(clock)) {}
+    : m_clock(clock), m_refused(RefusedRates::Of(clock)) {}
 
 const CStretchFinder::Run& CStretchFinder::RunOf(uint32_t rate, uint8_t timesClock) {
     Run& run = m_runs[timesClock];
     if (run.first <= rate && rate <= run.last) {
         return run;
     }
-    // The combined value v is the same exactly for the rates whose rate x t lies in
-    // (8C / (v + 1), 8C / v]. Inside the exact domain 8C fits 32 bits and v is at least 8.
-    const uint64_t eightFold = uint64_t{m_clock} * 8;
-    const uint64_t combined = eightFold / (uint64_t{rate} * timesClock);
-    run.first = static_cast<uint32_t>(eightFold / ((combined + 1) * timesClock) + 1);
-    run.last = static_cast<uint32_t>(eightFold / (combined * timesClock));
+    // The combined value is E / D with D = rate x t in 32 bits: rate x t less k 2^32, where
+    // the legacy algorithm's times clock of 16 at a quotient of 15 can make k nonzero (only for
+    // clocks from 15 x 2^28 Hz). Over the rates whose product has the same k, D grows with the
+    // rate, and a combined value v is the same exactly for the rates whose D lies in
+    // (E / (v + 1), E / v]; all values below 8 give no triple, so they make one run up to the
+    // end of k's rates. A D of 0 gives no triple either.
+    const uint64_t eightFold = uint32_t{m_clock * 8u};  // E: low 32 bits, as the searches take it
+    const uint64_t product = uint64_t{rate} * timesClock;
+    const uint64_t dropped = product >> 32 << 32;  // k 2^32
+    const uint64_t denominator = product - dropped;
+    const uint64_t combined = denominator == 0 ? 0 : eightFold / denominator;
+    run.split = combined >= 8;
+    if (!run.split) {
+        run.first = denominator == 0
+                        ? rate
+                        : static_cast<uint32_t>((dropped + eightFold / 8) / timesClock + 1);
+        run.last =
+            denominator == 0 ? rate : static_cast<uint32_t>((dropped + UINT32_MAX) / timesClock);
+        run.divisor = 0;
+        run.prescaler = 0;
+        run.produced = 0;
+        return run;
+    }
+    run.first = static_cast<uint32_t>((dropped + eightFold / (combined + 1)) / timesClock + 1);
+    run.last = static_cast<uint32_t>((dropped + eightFold / combined) / timesClock);
     SplitForTimesClock(m_clock, rate, timesClock, run.divisor, run.prescaler);
-    run.produced = run.divisor == 0
+    // The registers' product fits 32 bits (at most 65535 x 16 x 255).
+    run.produced = run.divisor == 0 || run.prescaler == 0
                        ? 0
                        : static_cast<uint32_t>(
                              eightFold / (uint64_t{run.divisor} * timesClock * run.prescaler));
@@ -37,17 +66,54 @@ void CStretchFinder::ClipToQuotient(uint32_t rate, uint64_t& first, uint64_t& la
 }
 
 bool CStretchFinder::ClipToWindow(const Run& run, uint32_t rate, uint64_t& first, uint64_t& last) {
-    const AcceptedRates window = WindowOf(run.produced);
-    if (rate < window.lowest) {
-        last = std::min(last, window.lowest - 1);
+    const uint64_t produced = run.produced;
+    if (produced <= kUnwrappedProduced && rate <= kUnwrappedRate) {
+        last = std::min(last, kUnwrappedRate);
+        const AcceptedRates window = WindowOf(produced);
+        if (rate < window.lowest) {
+            last = std::min(last, window.lowest - 1);
+            return false;
+        }
+        if (rate > window.highest) {
+            first = std::max(first, window.highest + 1);
+            return false;
+        }
+        first = std::max(first, window.lowest);
+        last = std::min(last, window.highest);
+        return true;
+    }
+    if (rate == produced) {
+        first = last = rate;
+        return true;
+    }
+    // 100 p against f b, f = 101 below p and 99 above, each in 32 bits. Over the rates whose
+    // f b has the high word k, f b mod 2^32 = f b - k 2^32.
+    const bool below = rate < produced;
+    const uint64_t factor = below ? 101 : 99;
+    const uint64_t hundredFold = uint32_t{static_cast<uint32_t>(produced) * 100u};  // low 32 bits
+    const uint64_t high = factor * rate >> 32;
+    first = std::max(first, ((high << 32) + factor - 1) / factor);
+    last = std::min(last, (((high + 1) << 32) - 1) / factor);
+    const uint64_t reach = hundredFold + (high << 32);  // 100 p mod 2^32 + k 2^32
+    if (below) {
+        // Accepted while 100 p mod 2^32 <= f b - k 2^32: from ceil(reach / 101) up to p - 1.
+        last = std::min(last, produced - 1);
+        const uint64_t lowest = (reach + factor - 1) / factor;
+        if (rate < lowest) {
+            last = std::min(last, lowest - 1);
+            return false;
+        }
+        first = std::max(first, lowest);
+        return true;
+    }
+    // Accepted while 100 p mod 2^32 >= f b - k 2^32: from p + 1 up to floor(reach / 99).
+    first = std::max(first, produced + 1);
+    const uint64_t highest = reach / factor;
+    if (rate > highest) {
+        first = std::max(first, highest + 1);
         return false;
     }
-    if (rate > window.highest) {
-        first = std::max(first, window.highest + 1);
-        return false;
-    }
-    first = std::max(first, window.lowest);
-    last = std::min(last, window.highest);
+    last = std::min(last, highest);
     return true;
 }
 
@@ -64,7 +130,7 @@ std::optional<SearchAnswer> CStretchFinder::Begin(uint32_t rate, uint32_t refuse
         return Make(uint64_t{refusedAbove} + 1, UINT32_MAX);
     }
     first = 1;
-    last = m_coverage.highestExact;
+    last = refusedAbove;
     ClipToQuotient(rate, first, last);
     return std::nullopt;
 }
@@ -73,7 +139,7 @@ SearchAnswer CStretchFinder::Current(uint32_t rate) {
     uint64_t first = 0;
     uint64_t last = 0;
     if (const std::optional<SearchAnswer> refused =
-            Begin(rate, m_coverage.refusedAbove, first, last)) {
+            Begin(rate, m_refused.refusedAbove, first, last)) {
         return *refused;
     }
     BestTriple best;
@@ -118,20 +184,21 @@ SearchAnswer CStretchFinder::Current(uint32_t rate) {
 SearchAnswer CStretchFinder::Legacy(uint32_t rate) {
     uint64_t first = 0;
     uint64_t last = 0;
-    if (const std::optional<SearchAnswer> refused = Begin(rate, m_coverage.quarter, first, last)) {
+    if (const std::optional<SearchAnswer> refused = Begin(rate, m_refused.quarter, first, last)) {
         return *refused;
     }
     const uint32_t quotient = m_clock / rate;
     const auto t = static_cast<uint8_t>(quotient <= 14 ? quotient : 16);
-    if (quotient == 15) {  // times clock 16 gives a combined value below 8: all refused
+    const Run& run = RunOf(rate, t);
+    first = std::max<uint64_t>(first, run.first);
+    last = std::min<uint64_t>(last, run.last);
+    if (!run.split) {  // a combined value below 8 (always at a quotient of 15): refused, with
+                       // the times clock written
         SearchAnswer stretch = Make(first, last);
         stretch.writes = SearchAnswer::Writes::TimesClock;
         stretch.settings.timesClock = t;
         return stretch;
     }
-    const Run& run = RunOf(rate, t);
-    first = std::max<uint64_t>(first, run.first);
-    last = std::min<uint64_t>(last, run.last);
     // A triple with divisor 0 is refused whatever the rate.
     const bool accepted = run.produced != 0 && ClipToWindow(run, rate, first, last);
     SearchAnswer stretch = Make(first, last);
@@ -148,8 +215,7 @@ namespace {
 struct StretchScan {
     uint32_t clock = 0;
     uint32_t lastAsked = 0;
-    StretchCoverage coverage;  // of clock
-    SearchAnswer stretch;      // empty at first
+    SearchAnswer stretch;  // empty at first
 
     // The kept stretch, when it holds rate at clock.
     const SearchAnswer* Find(uint32_t atClock, uint32_t rate) {
@@ -165,7 +231,6 @@ struct StretchScan {
         const bool scan = clock == atClock && (rate == lastAsked + 1u || rate + 1u == lastAsked);
         if (clock != atClock) {
             clock = atClock;
-            coverage = StretchCoverage::Of(atClock);
             stretch = {};
         }
         lastAsked = rate;
@@ -192,15 +257,11 @@ std::optional<SearchAnswer> FindKnownAnswer(SearchKind search, uint32_t clock, u
     if (const SearchAnswer* known = scan.Find(clock, rate)) {
         return *known;
     }
-    const auto covers = [search, &scan](uint32_t r) {
-        return search == SearchKind::Current ? scan.coverage.CoversCurrent(r)
-                                             : scan.coverage.Covers(r);
-    };
-    if (scan.clock == clock && !covers(rate)) {
-        return std::nullopt;  // outside the exact domain: every rate is searched on its own
+    if (rate == 0) {
+        return std::nullopt;  // both searches refuse it before they ask
     }
     const bool scanning = scan.Follows(clock, rate);
-    if (!covers(rate) || (use == AnswerUse::WhileScanning && !scanning)) {
+    if (use == AnswerUse::WhileScanning && !scanning) {
         return std::nullopt;
     }
     std::optional<CStretchFinder>& finder = t_finders[index];

@@ -4,27 +4,36 @@
 // and the survey counts each stretch at once. Everything outside the model reaches it through
 // FindKnownAnswer (model/uart.h).
 //
-// What it guarantees. For a clock C and a rate b that the finder covers, the stretch it returns
-// holds b, and for every rate of it
+// What it guarantees. For a clock C and a rate b, the stretch it returns holds b, and for every
+// rate of it
 //   - Current(): CUart950::FindBestSettings at clock C gives the stretch's verdict and, when it
 //     accepts, the stretch's triple;
 //   - Legacy(): LegacyFindSettings at module clock C gives the stretch's verdict and writes
 //     the stretch's outputs.
-// It covers every rate above C / 4 (the searches refuse them all, whatever the arithmetic) and
-// the rates from 1 to HighestExactRate(C), where every product of the searches is exact and the
-// window is plain arithmetic; for the current search also the rates above 8C / 32, where every
-// combined value is below 8, even when 8C wraps. Elsewhere the searches run rate by rate.
+// It follows the searches' 32-bit arithmetic as it is, wrap-arounds included, so it covers every
+// rate at every clock. Let E be C x 8 in 32 bits (wrapped or not). Every rate above C / 4 is
+// refused (no times clock is tried), and for the current search every rate above E / 32 (each
+// combined value is below 8). For a rate b up to C / 4 every times clock t the current search
+// tries has b x t <= C, so the combined value E / (b t), the split and the produced rate
+// E / (d t p) are exact; the legacy algorithm's 16 at a quotient of 15 can make b x t wrap
+// (from clocks of 15 x 2^28 Hz), and the combined value follows the wrapped product. What may
+// wrap besides is the window's 100 x p, 101 x b and 99 x b, and the deviation's ratio.
 //
-// How a stretch is bounded, inside the exact domain:
+// How a stretch is bounded:
 //   - the quotient q = C / b is the same over (C / (q + 1), C / q], so the same times clocks are
 //     tried; every one from 16 down below C / 16;
-//   - for each times clock t the combined value 8C / (b t) is the same over a run of rates, so
-//     CalcPrescaler gives the same triple and the same produced rate p;
-//   - the window accepts exactly the rates ceil(100 p / 101) to floor(100 p / 99), so the
-//     stretch lies wholly inside or wholly outside it;
-//   - when a triple is accepted its deviation must not change: above 10000 the ratio depends on
-//     the rate's thousands and on the side of p it lies, so the stretch keeps both; at or below
-//     10000 it depends on the rate itself, and the stretch is the one rate.
+//   - for each times clock t the combined value E / (b t), b x t in 32 bits, is the same over a
+//     run of rates, so CalcPrescaler gives the same triple and the same produced rate p;
+//   - while no product wraps (p <= 42,949,672 and b <= 42,524,428) the window accepts exactly
+//     the rates ceil(100 p / 101) to floor(100 p / 99), so the stretch lies wholly inside or
+//     wholly outside it. Beyond, the window compares 100 p mod 2^32 with 101 b mod 2^32 (b below
+//     p) or 99 b mod 2^32 (b above p); over the rates on one side of p whose product has the
+//     same high word k, the product is f b - k 2^32 and grows with b, so one threshold splits
+//     them into refused and accepted;
+//   - when a triple is accepted its deviation must not change: above 10000 the ratio is
+//     (100 p mod 2^32) / (b / 1000), so the stretch keeps the rate's thousands and the side of
+//     p it lies on; at or below 10000 it depends on the rate itself, and the stretch is the one
+//     rate.
 #pragma once
 
 #ifndef VELTRANE_MODEL_INTERNALS
@@ -39,25 +48,17 @@
 #include "model/search_rules.h"
 #include "model/uart.h"
 
-// Which rates a clock's stretches cover (see above).
-struct StretchCoverage {
+// The rates a clock's searches refuse outright (see above).
+struct RefusedRates {
     uint32_t quarter = 0;       // C / 4: both searches refuse every rate above it
     uint32_t refusedAbove = 0;  // the current search refuses every rate above it (at most C / 4)
-    uint32_t highestExact = 0;  // the exact domain's last rate, at most C / 4
 
-    static StretchCoverage Of(uint32_t clock) {
-        // Above E / 32, with E = C x 8 in 32 bits (wrapped or not), every times clock t the
-        // search tries gives b x t > E / 8 without wrapping (t <= C / b), so a combined value
-        // below 8: all refused. Inside the exact domain that is C / 4 again.
+    static RefusedRates Of(uint32_t clock) {
+        // Above E / 32 every times clock t the search tries gives b x t > E / 8 without
+        // wrapping (t <= C / b), so a combined value below 8.
         const uint32_t eightFold = clock * 8u;  // low 32 bits
-        return {clock / 4, std::min(clock / 4, eightFold / 32), HighestExactRate(clock)};
+        return {clock / 4, std::min(clock / 4, eightFold / 32)};
     }
-    // Covered for both searches.
-    bool Covers(uint32_t rate) const {
-        return rate != 0 && (rate > quarter || rate <= highestExact);
-    }
-    // Covered for the current search.
-    bool CoversCurrent(uint32_t rate) const { return Covers(rate) || rate > refusedAbove; }
 };
 
 class CStretchFinder {
@@ -65,9 +66,7 @@ public:
     explicit CStretchFinder(uint32_t clock);
 
     uint32_t Clock() const { return m_clock; }
-    bool Covers(uint32_t rate) const { return m_coverage.Covers(rate); }
-    bool CoversCurrent(uint32_t rate) const { return m_coverage.CoversCurrent(rate); }
-    // The stretch of a covered rate for the current search and for the legacy algorithm.
+    // The stretch of a rate (not 0) for the current search and for the legacy algorithm.
     SearchAnswer Current(uint32_t rate);
     SearchAnswer Legacy(uint32_t rate);
 
@@ -78,21 +77,22 @@ private:
         uint32_t last = 0;
         uint16_t divisor = 0;
         uint8_t prescaler = 0;
-        uint32_t produced = 0;  // 0 when the divisor is 0: no triple to judge
+        bool split = false;     // the combined value is at least 8: CalcPrescaler gives a triple
+        uint32_t produced = 0;  // 0 without a triple to judge (no split, or a register of 0)
     };
     const Run& RunOf(uint32_t rate, uint8_t timesClock);
     // The rates sharing rate's quotient: the same times clocks are tried.
     void ClipToQuotient(uint32_t rate, uint64_t& first, uint64_t& last) const;
-    // Keeps the stretch inside or outside the window of run's produced rate; tells whether rate
-    // is inside.
+    // Keeps the stretch inside or outside the window of run's produced rate, as the 32-bit
+    // comparison decides it; tells whether rate is inside.
     static bool ClipToWindow(const Run& run, uint32_t rate, uint64_t& first, uint64_t& last);
     SearchAnswer Make(uint64_t first, uint64_t last) const;
     // The refused stretch above refusedAbove, or nothing and the bounds a stretch starts from:
-    // the exact domain and rate's quotient.
+    // rate's quotient, up to refusedAbove.
     std::optional<SearchAnswer> Begin(uint32_t rate, uint32_t refusedAbove, uint64_t& first,
                                       uint64_t& last) const;
 
     uint32_t m_clock;
-    StretchCoverage m_coverage;
+    RefusedRates m_refused;
     std::array<Run, kHighestTimesClock + 1> m_runs{};
 };

@@ -165,11 +165,11 @@ public:
     void ApplyPrescaler(uint8_t /*prescaler*/) {}
 };
 
-// The searches' fast path, one entry for both settings searches. Inside the exact domain the
-// model can tell, for a rate, the stretch of neighbouring rates over which a search answers
-// alike (how it bounds one and what it guarantees are private to the model): the searches take
-// their answer from it when rates are asked in turn, the neighbour searches pass a refused
-// stretch at once, and the survey counts a stretch at a time.
+// The searches' fast path, one entry for both settings searches. The model can tell, for a
+// rate at any clock, the stretch of neighbouring rates over which a search answers alike (how it
+// bounds one and what it guarantees are private to the model): the searches take their answer from
+// it when rates are asked in turn, the neighbour searches pass a refused stretch at once, and the
+// survey counts a stretch at a time.
 enum class SearchKind : uint8_t {
     Legacy,   // LegacyFindSettings, at the module clock
     Current,  // CUart950::FindBestSettings
@@ -206,8 +206,8 @@ struct SearchAnswer {
     }
 };
 
-// The answer of search at clock for rate and the stretch it holds over; nullopt where the fast
-// path does not cover the rate (or, WhileScanning, when the thread is not scanning), and the
-// search runs rate by rate. Kept per thread and search.
+// The answer of search at clock for rate and the stretch it holds over; nullopt for rate 0 and,
+// WhileScanning, when the thread is not scanning: then the search runs on its own. Kept per thread
+// and search.
 std::optional<SearchAnswer> FindKnownAnswer(SearchKind search, uint32_t clock, uint32_t rate,
                                             AnswerUse use);

@@ -74,19 +74,12 @@ struct alignas(64) SurveyCounts {
 void SurveyRates(uint32_t clock, uint32_t first, uint32_t end, uint8_t useNewAlgorithm,
                  SurveyCounts& counts) {
     const SearchKind search = useNewAlgorithm != 0 ? SearchKind::Current : SearchKind::Legacy;
-    CUart950 uart;  // the model at the clock, for the rates outside the stretches
+    CUart950 uart;  // the model at the clock, for a rate the fast path leaves to the search
     uart.m_crystalHz = clock;
     uart.m_clockScale = 1;
-    // While 8 x clock fits 32 bits, the fast path tells no stretch above the exact domain up to
-    // a quarter of the clock (model/uart.h): those rates are searched without asking it first.
-    const uint64_t unaskedFrom =
-        uint64_t{clock} * 8 <= UINT32_MAX ? uint64_t{HighestExactRate(clock)} + 1 : UINT64_MAX;
-    const uint64_t unaskedTo = clock / 4;
     for (uint32_t rate = first; rate < end;) {
-        const bool ask = rate < unaskedFrom || rate > unaskedTo;
-        const std::optional<SearchAnswer> stretch =
-            ask ? FindKnownAnswer(search, clock, rate, AnswerUse::Always) : std::nullopt;
-        if (stretch) {
+        if (const std::optional<SearchAnswer> stretch =
+                FindKnownAnswer(search, clock, rate, AnswerUse::Always)) {
             const uint32_t last = std::min(stretch->last, end - 1);
             counts.Add(last - rate + 1, stretch->accepted, stretch->settings.timesClock);
             rate = last + 1;

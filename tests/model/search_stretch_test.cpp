@@ -43,20 +43,23 @@ class StretchTest : public testing::TestWithParam<ClockCase> {};
 
 // Walks the rates of a few regions stretch by stretch, as the survey does, and checks both
 // ends and the middle of every stretch: the 10000 / 10001 boundary, thousands boundaries and
-// window edges are where stretches end.
+// window edges are where stretches end, and so are a sixteenth of the clock (the legacy
+// algorithm's 16 at a quotient of 15, where 16 b wraps near 2^32 Hz) and the rate where the
+// window's 101 x b starts to wrap.
 TEST_P(StretchTest, EndsAndMiddleAgreeWithThePlainSearch) {
     const uint32_t clock = GetParam().clock;
     const uint32_t quarter = clock / 4;
     const uint32_t regions[][2] = {{1, 400},
                                    {9500, 12500},
                                    {quarter / 16, quarter / 16 + 4000},
+                                   {clock / 16 - 2000, clock / 16 + 2000},
                                    {quarter / 3, quarter / 3 + 4000},
+                                   {42524428 - 2000, 42524428 + 2000},
                                    {quarter - 3000, quarter + 5}};
     for (const bool legacy : {false, true}) {
         CStretchFinder stretches(clock);
         for (const auto& region : regions) {
-            // Above 171.8 MHz the exact domain, and the stretches, end below a quarter.
-            for (uint32_t rate = region[0]; rate <= region[1] && stretches.Covers(rate);) {
+            for (uint32_t rate = region[0]; rate <= region[1];) {
                 const SearchAnswer s = legacy ? stretches.Legacy(rate) : stretches.Current(rate);
                 ASSERT_LE(s.first, rate);
                 ASSERT_GE(s.last, rate);
@@ -75,16 +78,13 @@ TEST_P(StretchTest, EndsAndMiddleAgreeWithThePlainSearch) {
     }
 }
 
-// Random rates over the whole range, each checked at its stretch's ends.
+// Random rates up to a quarter of the clock, each checked at its stretch's ends.
 TEST_P(StretchTest, RandomRatesAgreeWithThePlainSearch) {
     const uint32_t clock = GetParam().clock;
     std::mt19937 random(clock);
     CStretchFinder stretches(clock);
     for (int i = 0; i < 3000; ++i) {
         const uint32_t rate = std::uniform_int_distribution<uint32_t>(1, clock / 4)(random);
-        if (!stretches.Covers(rate)) {
-            continue;
-        }
         const bool legacy = i % 2 == 1;
         const SearchAnswer s = legacy ? stretches.Legacy(rate) : stretches.Current(rate);
         ASSERT_TRUE(Agrees(clock, s, rate, legacy));
@@ -93,38 +93,34 @@ TEST_P(StretchTest, RandomRatesAgreeWithThePlainSearch) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Clocks, StretchTest,
-                         testing::Values(ClockCase{"C1843200", 1843200},
-                                         ClockCase{"C14745600", 14745600},
-                                         ClockCase{"C18M", 18000000}, ClockCase{"C60M", 60000000},
-                                         ClockCase{"C72M", 72000000},
-                                         ClockCase{"C216M", 216000000}),
-                         CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Clocks, StretchTest,
+    testing::Values(ClockCase{"C1843200", 1843200}, ClockCase{"C14745600", 14745600},
+                    ClockCase{"C18M", 18000000}, ClockCase{"C60M", 60000000},
+                    ClockCase{"C72M", 72000000}, ClockCase{"C216M", 216000000},
+                    // Beyond the exact domain: the window's products wrap
+                    // above 42.5 M, then C x 8 itself.
+                    ClockCase{"C200M", 200000000}, ClockCase{"C536870911", 536870911},
+                    ClockCase{"C600M", 600000000}, ClockCase{"C4294967295", 4294967295u}),
+    CaseName());
 
-// Above a quarter of the clock one refused stretch runs to the top; the exact domain's end is
-// where coverage stops.
-TEST(StretchCoverage, QuarterAndExactLimit) {
+// Above a quarter of the clock one refused stretch runs to the top, for both searches.
+TEST(StretchLimits, RefusedAboveAQuarter) {
     CStretchFinder stretches(216000000);
-    const SearchAnswer above = stretches.Current(54000001);
-    EXPECT_EQ(above.first, 54000001u);
-    EXPECT_EQ(above.last, UINT32_MAX);
-    EXPECT_FALSE(above.accepted);
-    EXPECT_TRUE(stretches.Covers(38177487));
-    EXPECT_FALSE(stretches.Covers(38177488));
-    EXPECT_LE(stretches.Current(38177000).last, 38177487u);
-    EXPECT_FALSE(stretches.Covers(0));
-    EXPECT_FALSE(CStretchFinder(600000000).Covers(1000));
-    EXPECT_TRUE(CStretchFinder(600000000).Covers(150000001));  // above a quarter
+    for (const SearchAnswer& above : {stretches.Current(54000001), stretches.Legacy(54000001)}) {
+        EXPECT_EQ(above.first, 54000001u);
+        EXPECT_EQ(above.last, UINT32_MAX);
+        EXPECT_FALSE(above.accepted);
+    }
 }
 
-// Where C x 8 wraps, the rates above the wrapped value / 32 are still refused outright: every
-// combined value is below 8. The first rate below that limit is not covered.
-TEST(StretchCoverage, WrappedClockRefusesAboveItsLimit) {
+// Where C x 8 wraps, the rates above the wrapped value / 32 are refused outright by the current
+// search: every combined value is below 8. The stretch below that limit ends before it.
+TEST(StretchLimits, WrappedClockRefusesAboveItsLimit) {
     const uint32_t clock = 4294967295u;  // C x 8 wraps to 4294967288
     CStretchFinder stretches(clock);
-    EXPECT_FALSE(stretches.CoversCurrent(134217727));
+    EXPECT_LE(stretches.Current(134217727).last, 134217727u);
     for (const uint32_t rate : {134217728u, 200000000u, 1000000000u, 1073741823u}) {
-        ASSERT_TRUE(stretches.CoversCurrent(rate));
         const SearchAnswer s = stretches.Current(rate);
         EXPECT_EQ(s.first, 134217728u);
         EXPECT_TRUE(Agrees(clock, s, rate, false)) << rate;

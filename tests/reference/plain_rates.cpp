@@ -211,6 +211,10 @@ uint8_t LegacyFindSettings(const Config& config, uint32_t rate, Settings& settin
         return 0;
     }
     settings = s;
+    // A register of 0 (a divisor cut to its low 16 bits) programs nothing: refused.
+    if (s.divisor == 0 || s.prescaler == 0) {
+        return 0;
+    }
     return Window(Produced(clock, s), rate) ? 1 : 0;
 }
 

@@ -185,7 +185,7 @@ protected:
 // Counting stretch by stretch, over any number of threads, gives the plain loop's counts: the
 // low rates (single-rate stretches up to 10000), a middle band and the top below a quarter of
 // the clock; all of them at 1843200 Hz. At 200 MHz the top lies above the exact domain, where
-// every rate is searched on its own.
+// the window's products wrap.
 TEST_P(SurveyClockTest, CountsMatchThePlainLoop) {
     const SurveyClockCase& c = GetParam();
     Configure(c.clock, 1, 0);
