@@ -221,18 +221,20 @@ void ReadRates(std::istream& in, std::vector<uint32_t>& rates) {
     in.exceptions(exceptions);
 }
 
-// The RATE arguments, and standard input for - or for no RATE when it is not a terminal.
+// The RATE arguments, and standard input for - or for no RATE when it is not a terminal;
+// fromInput tells whether standard input was read.
 void ReadRateArguments(const std::vector<std::string>& texts, const CalcStreams& streams,
                        std::vector<uint32_t>& rates, bool& fromInput) {
     fromInput = texts.empty() && !streams.inIsTerminal;
     for (const std::string& text : texts) {
         if (text == "-") {
             ReadRates(streams.in, rates);
+            fromInput = true;
         } else {
             rates.push_back(ParseRate("RATE", text));
         }
     }
-    if (fromInput) {
+    if (texts.empty() && fromInput) {
         ReadRates(streams.in, rates);
     }
 }

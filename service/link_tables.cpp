@@ -6,6 +6,7 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <unordered_set>
 
 #include "model/int128.h"
 #include "model/uart.h"
@@ -49,13 +50,14 @@ std::vector<StandardRateRow> StandardRateRows(uint32_t crystalHz, int32_t clockS
                                               const std::vector<uint32_t>& extraRates,
                                               const LinkConditions& link) {
     std::vector<uint32_t> rates;
+    std::unordered_set<uint32_t> listed;  // each rate once, in the order it first comes
     for (const uint32_t rate : StandardRates()) {
-        if (rate <= maxBaud) {
+        if (rate <= maxBaud && listed.insert(rate).second) {
             rates.push_back(rate);
         }
     }
     for (const uint32_t rate : extraRates) {
-        if (std::find(rates.begin(), rates.end(), rate) == rates.end()) {
+        if (listed.insert(rate).second) {
             rates.push_back(rate);
         }
     }
