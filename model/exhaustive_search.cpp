@@ -2,6 +2,7 @@
 #include "model/exhaustive_search.h"
 
 #include <algorithm>
+#include <numeric>
 #include <queue>
 
 #include "model/int128.h"
@@ -159,46 +160,47 @@ uint64_t CentreProduct(uint32_t clock, uint32_t rate, uint32_t t, const TimesClo
     return static_cast<uint64_t>(std::min(product, Wide{UINT32_MAX}));
 }
 
-// For each times clock and prescaler, the two runs of accepted divisors moving away from the
-// times clock's best rate (the searched rate without budget): downwards from the last divisor
-// that produces at least that rate, upwards from the next, each started at the window's edge
-// when that rate lies outside the window (0 for a run that is empty); visit returns false
-// when it wants no more prescalers of the times clock. Each run's distance to that rate grows
-// step by step, and a run ends at the first divisor outside the window. No division per pair
-// as a rule: floor(X / (t p)) is taken through the pair's reciprocal and corrected.
+// For each prescaler of times clock t, the two runs of accepted divisors moving away from the
+// times clock's best rate (the searched rate without budget), split at its centre product
+// (CentreProduct): downwards from the last divisor whose R is at most it, upwards from the
+// next, each started at the window's edge when that rate lies outside the window (0 for a run
+// that is empty); visit returns false when it wants no more prescalers. Each run's distance to
+// that rate grows step by step, and a run ends at the first divisor outside the window. Only
+// the prescalers that some divisor takes into the window are looked at: t p at most the
+// window's top (divisor 1) and 65535 t p at least its bottom. No division per pair as a rule:
+// floor(X / (t p)) is taken through the pair's reciprocal and corrected.
 template <typename Visit>
-void ForEachNearestDivisors(uint32_t clock, uint32_t rate, const TimesClockBudget* budget,
+void ForEachNearestDivisors(const ProductRange& accepted, uint32_t t, uint64_t centreProduct,
                             Visit visit) {
-    const ProductRange accepted = AcceptedProducts(clock, rate);
-    for (uint32_t t = kLowestTimesClock; t <= kHighestTimesClock; ++t) {
-        const uint64_t centreProduct = CentreProduct(clock, rate, t, budget);
-        const auto x = static_cast<double>(centreProduct);
-        for (uint32_t prescaler = kLowestPrescaler; prescaler <= kHighestPrescaler; ++prescaler) {
-            const uint64_t product = uint64_t{t} * prescaler;
-            // x < 2^36 and the quotient below 2^31: the estimate is off by at most one.
-            uint64_t split = static_cast<uint64_t>(x * Reciprocal(t, prescaler));
-            if (split * product > centreProduct) {
-                --split;
-            } else if ((split + 1) * product <= centreProduct) {
-                ++split;
-            }
-            // Past the last divisor the run downwards starts at the last one.
-            uint64_t down = std::min<uint64_t>(split, kHighestDivisor);
-            uint64_t up = split + 1;
-            // A best rate outside the window: the runs start at its edges.
-            if (down * product > accepted.highest) {
-                down = accepted.highest / product;
-            }
-            if (up * product < accepted.lowest) {
-                up = (accepted.lowest + product - 1) / product;
-            }
-            const bool downward = Accepts(accepted, down, product);
-            const bool upward = Accepts(accepted, up, product);
-            if ((downward || upward) &&
-                !visit(t, prescaler, downward ? static_cast<uint32_t>(down) : 0u,
-                       upward ? static_cast<uint32_t>(up) : 0u)) {
-                break;  // nothing more wanted of this times clock
-            }
+    const uint64_t widest = uint64_t{kHighestDivisor} * t;
+    const uint64_t first =
+        std::max<uint64_t>(kLowestPrescaler, (accepted.lowest + widest - 1) / widest);
+    const uint64_t last = std::min<uint64_t>(kHighestPrescaler, accepted.highest / t);
+    const auto x = static_cast<double>(centreProduct);
+    for (auto prescaler = static_cast<uint32_t>(first); prescaler <= last; ++prescaler) {
+        const uint64_t product = uint64_t{t} * prescaler;
+        // x < 2^36 and the quotient below 2^31: the estimate is off by at most one.
+        uint64_t split = static_cast<uint64_t>(x * Reciprocal(t, prescaler));
+        if (split * product > centreProduct) {
+            --split;
+        } else if ((split + 1) * product <= centreProduct) {
+            ++split;
+        }
+        // Past the last divisor the run downwards starts at the last one.
+        uint64_t down = std::min<uint64_t>(split, kHighestDivisor);
+        uint64_t up = split + 1;
+        // A best rate outside the window: the runs start at its edges.
+        if (down * product > accepted.highest) {
+            down = accepted.highest / product;
+        }
+        if (up * product < accepted.lowest) {
+            up = (accepted.lowest + product - 1) / product;
+        }
+        const bool downward = Accepts(accepted, down, product);
+        const bool upward = Accepts(accepted, up, product);
+        if ((downward || upward) && !visit(prescaler, downward ? static_cast<uint32_t>(down) : 0u,
+                                           upward ? static_cast<uint32_t>(up) : 0u)) {
+            break;  // nothing more wanted of this times clock
         }
     }
 }
@@ -231,19 +233,22 @@ std::vector<UartSettings> FindRankedSettings(uint32_t clock, uint32_t rate, size
     const auto after = [budget](const Cursor& a, const Cursor& b) {
         return RanksBefore(b.next, a.next, budget);
     };
-    std::vector<Cursor> runs;
-    ForEachNearestDivisors(
-        clock, rate, budget, [&](uint32_t t, uint32_t prescaler, uint32_t down, uint32_t up) {
-            if (down != 0) {
-                runs.push_back({MakeCandidate(clock, rate, t, prescaler, down), false});
-            }
-            if (up != 0) {
-                runs.push_back({MakeCandidate(clock, rate, t, prescaler, up), true});
-            }
-            return true;
-        });
-    std::priority_queue<Cursor, std::vector<Cursor>, decltype(after)> heap(after, std::move(runs));
     const ProductRange accepted = AcceptedProducts(clock, rate);
+    std::vector<Cursor> runs;
+    for (uint32_t t = kLowestTimesClock; t <= kHighestTimesClock; ++t) {
+        ForEachNearestDivisors(
+            accepted, t, CentreProduct(clock, rate, t, budget),
+            [&](uint32_t prescaler, uint32_t down, uint32_t up) {
+                if (down != 0) {
+                    runs.push_back({MakeCandidate(clock, rate, t, prescaler, down), false});
+                }
+                if (up != 0) {
+                    runs.push_back({MakeCandidate(clock, rate, t, prescaler, up), true});
+                }
+                return true;
+            });
+    }
+    std::priority_queue<Cursor, std::vector<Cursor>, decltype(after)> heap(after, std::move(runs));
     while (!heap.empty() && ranked.size() < maxCount) {
         Cursor cursor = heap.top();
         heap.pop();
@@ -264,37 +269,75 @@ std::optional<UartSettings> FindBestSetting(uint32_t clock, uint32_t rate,
     if (rate == 0 || clock == 0) {
         return std::nullopt;
     }
-    // The best of each times clock first (without budget in plain 64-bit comparisons), then
-    // the best of those.
+    // The best is the first of the ranking's strict total order, whatever order the settings
+    // are looked at in, so the search may skip any setting that cannot rank first.
+    //
+    // Inside one times clock the order needs no margin arithmetic. With rho = 8 clock / (b R)
+    // and c the times clock's best rate over b (the centre of lowest and highest; without
+    // budget 1), the margin min(highest - rho, rho - lowest) is (highest - lowest) / 2 -
+    // |rho - c| exactly, and without budget the relative error is |rho - c|: either way the
+    // settings rank by their distance to c, then (equal R, equal error) by the lower
+    // prescaler, as the divisor follows from R. A run downwards has R at most the centre
+    // product, so rho >= c, one upwards rho < c, and rho falls as R grows: of the side at or
+    // above c the largest R ranks first, of the side below the smallest, each the first
+    // prescaler to reach it (the prescalers come in rising order). So each times clock offers
+    // its nearest setting on each side, and only those meet in the exact comparison.
+    //
+    // Between times clocks, with budget: none of times clock t has a margin above
+    // (highest - lowest) / 2, so once the best so far has more, t is skipped. The times clocks
+    // with the widest ranges come first, as their best settings tend to rank first.
+    struct Nearest {
+        uint64_t registers = 0;  // 0: none yet
+        uint32_t prescaler = 0;
+        uint32_t divisor = 0;
+    };
     std::optional<Candidate> best;
-    std::optional<Candidate> closest;
-    const auto endTimesClock = [&] {
-        if (closest && (!best || RanksBefore(*closest, *best, budget))) {
-            best = closest;
+    const auto offer = [&](uint32_t t, const Nearest& nearest) {
+        if (nearest.registers == 0) {
+            return;
         }
-        closest.reset();
-    };
-    const auto offer = [&](const Candidate& candidate) {
-        if (closest && closest->timesClock != candidate.timesClock) {
-            endTimesClock();
-        }
-        if (!closest || RanksBefore(candidate, *closest, budget)) {
-            closest = candidate;
+        const Candidate candidate =
+            MakeCandidate(clock, rate, t, nearest.prescaler, nearest.divisor);
+        if (!best || RanksBefore(candidate, *best, budget)) {
+            best = candidate;
         }
     };
-    ForEachNearestDivisors(clock, rate, budget,
-                           [&](uint32_t t, uint32_t prescaler, uint32_t down, uint32_t up) {
-                               if (down != 0) {
-                                   offer(MakeCandidate(clock, rate, t, prescaler, down));
-                               }
-                               if (up != 0) {
-                                   offer(MakeCandidate(clock, rate, t, prescaler, up));
-                               }
-                               // By distance an exact rate is the closest there is; the later
-                               // prescalers of its times clock only tie, and rank after it.
-                               return budget != nullptr || closest->error != 0;
-                           });
-    endTimesClock();
+    std::array<uint32_t, kHighestTimesClock - kLowestTimesClock + 1> order{};
+    std::iota(order.begin(), order.end(), uint32_t{kLowestTimesClock});
+    const auto width = [budget](uint32_t t) { return budget->highest[t] - budget->lowest[t]; };
+    if (budget != nullptr) {
+        std::sort(order.begin(), order.end(),
+                  [&width](uint32_t a, uint32_t b) { return width(a) > width(b); });
+    }
+    const ProductRange accepted = AcceptedProducts(clock, rate);
+    for (const uint32_t t : order) {
+        // 2 MarginOver(best) > (highest - lowest) b R: below 2^88 either side.
+        if (budget != nullptr && best &&
+            Wide{2} * MarginOver(*best, *budget) > Wide{width(t)} * Wide{best->target}) {
+            continue;
+        }
+        const uint64_t centreProduct = CentreProduct(clock, rate, t, budget);
+        Nearest below;  // the side at or above c: the largest R
+        Nearest above;  // the side below c: the smallest R
+        ForEachNearestDivisors(
+            accepted, t, centreProduct, [&](uint32_t prescaler, uint32_t down, uint32_t up) {
+                const uint64_t product = uint64_t{t} * prescaler;
+                if (down != 0 && down * product > below.registers) {
+                    below = {down * product, prescaler, down};
+                }
+                if (up != 0 && (above.registers == 0 || up * product < above.registers)) {
+                    above = {up * product, prescaler, up};
+                }
+                // No later prescaler beats a side's setting at the edge of the centre product;
+                // without budget an exact rate also ranks before all of the other side.
+                const bool belowDone = below.registers == centreProduct;
+                const bool exact = below.registers * rate == uint64_t{clock} * 8;
+                return !belowDone ||
+                       (above.registers != centreProduct + 1 && (budget != nullptr || !exact));
+            });
+        offer(t, below);
+        offer(t, above);
+    }
     if (!best) {
         return std::nullopt;
     }
