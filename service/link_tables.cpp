@@ -31,9 +31,12 @@ std::optional<LinkSetting> CalculatorLinkSetting(uint32_t crystalHz, int32_t clo
     return LinkSetting{settings, JudgeLink(clock, settings, rate, link)};
 }
 
-std::optional<LinkSetting> BestLinkSetting(uint32_t clock, uint32_t rate,
-                                           const LinkConditions& link) {
-    const std::optional<LinkTarget> target = TargetForLink(link, rate);
+namespace {
+
+// BestLinkSetting with the rate's target, which depends on the rate and the link alone.
+std::optional<LinkSetting> BestLinkSettingFor(uint32_t clock, uint32_t rate,
+                                              const LinkConditions& link,
+                                              const std::optional<LinkTarget>& target) {
     if (!target) {
         return std::nullopt;
     }
@@ -43,6 +46,13 @@ std::optional<LinkSetting> BestLinkSetting(uint32_t clock, uint32_t rate,
         return std::nullopt;
     }
     return LinkSetting{*best, JudgeLink(clock, *best, rate, link)};
+}
+
+}  // namespace
+
+std::optional<LinkSetting> BestLinkSetting(uint32_t clock, uint32_t rate,
+                                           const LinkConditions& link) {
+    return BestLinkSettingFor(clock, rate, link, TargetForLink(link, rate));
 }
 
 std::vector<StandardRateRow> StandardRateRows(uint32_t crystalHz, int32_t clockScale,
@@ -68,7 +78,7 @@ std::vector<StandardRateRow> StandardRateRows(uint32_t crystalHz, int32_t clockS
         row.rate = rate;
         row.calculator = CalculatorLinkSetting(crystalHz, clockScale, maxBaud, rate, link);
         const std::optional<LinkTarget> target = TargetForLink(link, rate);
-        const std::optional<LinkSetting> best = BestLinkSetting(clock, rate, link);
+        const std::optional<LinkSetting> best = BestLinkSettingFor(clock, rate, link, target);
         if (best && target &&
             (!row.calculator ||
              HasLargerMargin(clock, best->settings, row.calculator->settings, *target))) {
@@ -146,8 +156,11 @@ struct WorstMargin {
     }
 };
 
+// targets: TargetForLink of each rate, the same for every crystal.
 CrystalScore ScoreCrystal(uint32_t crystalHz, int32_t clockScale, uint32_t maxBaud,
-                          const std::vector<uint32_t>& rates, const LinkConditions& link) {
+                          const std::vector<uint32_t>& rates,
+                          const std::vector<std::optional<LinkTarget>>& targets,
+                          const LinkConditions& link) {
     CrystalScore score;
     score.crystalHz = crystalHz;
     // A crystal whose scaled clock does not fit 32 bits has no clock and no setting.
@@ -155,8 +168,8 @@ CrystalScore ScoreCrystal(uint32_t crystalHz, int32_t clockScale, uint32_t maxBa
         clockScale < 1 || uint64_t{crystalHz} * static_cast<uint32_t>(clockScale) <= UINT32_MAX;
     score.clock = fits ? ScaleClock(crystalHz, clockScale) : 0;
     WorstMargin best;
-    for (const uint32_t rate : rates) {
-        best.Add(rate, BestLinkSetting(score.clock, rate, link));
+    for (size_t i = 0; i < rates.size(); ++i) {
+        best.Add(rates[i], BestLinkSettingFor(score.clock, rates[i], link, targets[i]));
     }
     score.passes = best.passes;
     score.exact = best.exact;
@@ -181,6 +194,11 @@ std::vector<CrystalScore> RankCrystals(const std::vector<uint32_t>& crystals, in
                                        uint32_t maxBaud, const std::vector<uint32_t>& rates,
                                        const LinkConditions& link,
                                        const std::function<bool(size_t, size_t)>& progress) {
+    std::vector<std::optional<LinkTarget>> targets;
+    targets.reserve(rates.size());
+    for (const uint32_t rate : rates) {
+        targets.push_back(TargetForLink(link, rate));
+    }
     std::vector<CrystalScore> scores(crystals.size());
     std::atomic<size_t> nextCrystal{0};
     std::atomic<bool> stopped{false};
@@ -189,7 +207,8 @@ std::vector<CrystalScore> RankCrystals(const std::vector<uint32_t>& crystals, in
     const auto work = [&] {
         for (size_t index = nextCrystal++; index < crystals.size() && !stopped;
              index = nextCrystal++) {
-            scores[index] = ScoreCrystal(crystals[index], clockScale, maxBaud, rates, link);
+            scores[index] =
+                ScoreCrystal(crystals[index], clockScale, maxBaud, rates, targets, link);
             const std::lock_guard lock(telling);
             if (!stopped && !progress(++done, crystals.size())) {
                 stopped = true;
