@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Exact arithmetic beyond 128 bits for the link's verdicts: products of many factors compared,
-// and integer square roots, in plain 32- and 64-bit steps on top of Int128 (model/int128.h).
+// and integer square roots, in plain 32- and 64-bit steps on top of Int128 (model/int128.h);
+// a comparison that doubles decide beyond doubt skips the limbs.
 #pragma once
 
 #include <array>
@@ -25,7 +26,7 @@ constexpr Int128 PowerOfTwo() {
 // The sign of (product of left) - (product of right), for factors below 2^64: each product
 // must stay below 2^512 (the callers keep theirs below 2^420). Schoolbook multiplication in
 // 32-bit limbs.
-inline int CompareProducts(std::span<const uint64_t> left, std::span<const uint64_t> right) {
+inline int CompareProductsExactly(std::span<const uint64_t> left, std::span<const uint64_t> right) {
     using Limbs = std::array<uint32_t, 16>;  // little-endian
     const auto product = [](std::span<const uint64_t> factors) {
         Limbs limbs{1};
@@ -54,6 +55,35 @@ inline int CompareProducts(std::span<const uint64_t> left, std::span<const uint6
         }
     }
     return 0;
+}
+
+// The same sign, found in floating point where the products lie clearly apart, else by
+// CompareProductsExactly. Each double product of n factors (n conversions and n - 1
+// multiplications, each rounded by at most 2^-53, nothing near overflow below 2^512 and no
+// factor between 0 and 1) is within 2n x 2^-53 < 2^-46 of the exact one for n up to 32, so a
+// double ratio beyond 1 + 2^-40 (one more rounding) leaves the exact ratio beyond 1 on the
+// same side; a zero product is exact.
+inline int CompareProducts(std::span<const uint64_t> left, std::span<const uint64_t> right) {
+    constexpr size_t kMostFactors = 32;
+    if (left.size() <= kMostFactors && right.size() <= kMostFactors) {
+        const auto product = [](std::span<const uint64_t> factors) {
+            double value = 1;
+            for (const uint64_t factor : factors) {
+                value *= static_cast<double>(factor);
+            }
+            return value;
+        };
+        constexpr double kApart = 1 + 0x1p-40;
+        const double a = product(left);
+        const double b = product(right);
+        if (a > b * kApart) {
+            return 1;
+        }
+        if (a * kApart < b) {
+            return -1;
+        }
+    }
+    return CompareProductsExactly(left, right);
 }
 
 // floor(sqrt(x)) for 0 <= x < 2^124, bit by bit.
