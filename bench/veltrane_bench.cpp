@@ -177,13 +177,22 @@ void BM_ExhaustiveQuery(benchmark::State& state) {
 }
 BENCHMARK(BM_ExhaustiveQuery)->Arg(115200)->Arg(16161616)->Arg(300)->Unit(benchmark::kMicrosecond);
 
-// The clocks and thread counts of the counting benchmarks: each clock on one thread and on two,
-// so that a run on two cores (taskset -c 0,1) shows both side by side.
+// The thread counts of the threaded benchmarks: one and two, so that a run on two cores
+// (taskset -c 0,1) shows both side by side.
+constexpr int64_t kThreadCounts[] = {1, 2};
+
+// The clocks and thread counts of the counting benchmarks: each clock on each thread count.
 void AtClocksAndThreads(benchmark::internal::Benchmark* bench) {
     for (const int64_t clock : {18000000, 72000000, 200000000}) {
-        for (const int64_t threads : {1, 2}) {
+        for (const int64_t threads : kThreadCounts) {
             bench->Args({clock, threads});
         }
+    }
+}
+
+void AtThreads(benchmark::internal::Benchmark* bench) {
+    for (const int64_t threads : kThreadCounts) {
+        bench->Arg(threads);
     }
 }
 
@@ -256,15 +265,17 @@ void BM_Decode(benchmark::State& state) {
 }
 BENCHMARK(BM_Decode)->Unit(benchmark::kMicrosecond);
 
+// The crystal ranking on the number of threads of the argument, as BM_SurveyCounts.
 void BM_FindCrystal(benchmark::State& state) {
     const std::vector<uint32_t> rates = DefaultCrystalRates();
+    const SurveyThreads threads(state.range(0));
     for (auto _ : state) {
         const std::vector<CrystalScore> scores = RankCrystals(
             CrystalCatalogue(), 1, 18000000, rates, {}, [](size_t, size_t) { return true; });
         benchmark::DoNotOptimize(RenderJsonLines(CrystalReport(scores, rates.size(), 10)));
     }
 }
-BENCHMARK(BM_FindCrystal)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FindCrystal)->Apply(AtThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
