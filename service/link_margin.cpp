@@ -226,6 +226,28 @@ TimesClockBudget BudgetPerTimesClock(const LinkConditions& conditions) {
     return TargetForLink(plain, 1000000)->budget;
 }
 
+std::vector<std::optional<LinkTarget>> TargetsForLink(const LinkConditions& conditions,
+                                                      const std::vector<uint32_t>& desired) {
+    std::vector<std::optional<LinkTarget>> targets;
+    targets.reserve(desired.size());
+    if (conditions.farEndUart) {
+        for (const uint32_t rate : desired) {
+            targets.push_back(TargetForLink(conditions, rate));
+        }
+        return targets;
+    }
+    // Without a far-end UART the edges do not depend on the desired rate: sqrt(H) alone, or
+    // phi = desired (10^6 + ppm) / (10^6 desired), the same fraction whatever the rate, and so
+    // the same rounding.
+    LinkTarget target;
+    target.budget = BudgetPerTimesClock(conditions);
+    for (const uint32_t rate : desired) {
+        target.searchRate = rate;
+        targets.push_back(target);
+    }
+    return targets;
+}
+
 LinkMargin JudgeLink(uint32_t clock, const UartSettings& settings, uint32_t desired,
                      const LinkConditions& conditions) {
     LinkMargin margin;

@@ -94,6 +94,9 @@ std::optional<LinkTarget> TargetForLink(const LinkConditions& conditions, uint32
 // The budget of TargetForLink for a far end unknown or given as a percentage, the same for
 // every desired rate (a far-end UART is left out).
 TimesClockBudget BudgetPerTimesClock(const LinkConditions& conditions);
+// TargetForLink of each desired rate; without a far-end UART the budget is worked out once.
+std::vector<std::optional<LinkTarget>> TargetsForLink(const LinkConditions& conditions,
+                                                      const std::vector<uint32_t>& desired);
 
 // The margin of a setting for a desired rate at clock.
 LinkMargin JudgeLink(uint32_t clock, const UartSettings& settings, uint32_t desired,

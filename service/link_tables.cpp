@@ -194,11 +194,7 @@ std::vector<CrystalScore> RankCrystals(const std::vector<uint32_t>& crystals, in
                                        uint32_t maxBaud, const std::vector<uint32_t>& rates,
                                        const LinkConditions& link,
                                        const std::function<bool(size_t, size_t)>& progress) {
-    std::vector<std::optional<LinkTarget>> targets;
-    targets.reserve(rates.size());
-    for (const uint32_t rate : rates) {
-        targets.push_back(TargetForLink(link, rate));
-    }
+    const std::vector<std::optional<LinkTarget>> targets = TargetsForLink(link, rates);
     std::vector<CrystalScore> scores(crystals.size());
     std::atomic<size_t> nextCrystal{0};
     std::atomic<bool> stopped{false};

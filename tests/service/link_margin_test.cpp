@@ -182,6 +182,32 @@ TEST(LinkMarginTest, AgreesWithTheReferenceOnRandomDecodes) {
     }
 }
 
+// The targets of many rates at once, the budget worked out once without a far-end UART, are
+// each rate's own.
+TEST(LinkTargetTest, TargetsOfManyRatesAreEachRatesOwn) {
+    const std::vector<uint32_t> rates{1, 50, 9600, 115200, 921600, 18000000, UINT32_MAX};
+    for (const LinkConditions& link :
+         {LinkConditions{}, LinkConditions{*ParseFrameFormat("9E1"), 1000, -25500, std::nullopt},
+          LinkConditions{*ParseFrameFormat("5N1"), 60000, 100000, std::nullopt},
+          LinkConditions{FrameFormat{}, 1000000, std::nullopt, std::nullopt},
+          LinkConditions{FrameFormat{}, 300, std::nullopt,
+                         FarEndUart{FarEndKind::Plain8, 14745600}}}) {
+        const std::vector<std::optional<LinkTarget>> targets = TargetsForLink(link, rates);
+        ASSERT_EQ(targets.size(), rates.size());
+        for (size_t i = 0; i < rates.size(); ++i) {
+            const std::optional<LinkTarget> own = TargetForLink(link, rates[i]);
+            ASSERT_EQ(targets[i].has_value(), own.has_value()) << rates[i];
+            if (!own) {
+                continue;
+            }
+            EXPECT_EQ(targets[i]->searchRate, own->searchRate) << rates[i];
+            EXPECT_EQ(targets[i]->budget.lowest, own->budget.lowest) << rates[i];
+            EXPECT_EQ(targets[i]->budget.highest, own->budget.highest) << rates[i];
+            EXPECT_EQ(targets[i]->farEnd.has_value(), own->farEnd.has_value()) << rates[i];
+        }
+    }
+}
+
 TEST(FrameFormatTest, ParsesAndNames) {
     for (const char* text : {"8N1", "7E1", "8O2", "8N1.5", "5S2", "9M1"}) {
         const std::optional<FrameFormat> frame = ParseFrameFormat(text);
