@@ -108,12 +108,14 @@ int main(int argc, char** argv) {
             stderr);
         return 1;
     }
-    // The start-up survey needs no Qt: its counts go on beside the application object and the
-    // window's build, on the CPUs the process may run on (Qt follows the affinity), and the
-    // report waits for them.
-    g_surveyThreads = static_cast<uint32_t>(std::max(1, QThread::idealThreadCount()));
-    StartSurveyAhead();
     CVeltraneApp app(argc, argv);
     RefuseArguments(app);
+    // The start-up survey needs no Qt: its counts go on beside the window's build, on the CPUs
+    // the process may run on (Qt follows the affinity), and the report waits for them. Only
+    // once the application object stands: its start talks to the display server all along, and
+    // a count that keeps a CPU busy then slows the server's answers, so that on two CPUs the
+    // start lost more than the count gained.
+    g_surveyThreads = static_cast<uint32_t>(std::max(1, QThread::idealThreadCount()));
+    StartSurveyAhead();
     return app.InitInstance() ? CVeltraneApp::exec() : 0;
 }
