@@ -8,6 +8,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
+#include <thread>
+
+#ifdef VELTRANE_LOAD_FONT_CONFIGURATION_AHEAD
+#include <fontconfig/fontconfig.h>
+#include <locale.h>
+#endif
 
 #include "app/veltrane_app.h"
 #include "resources/version_notice.h"
@@ -95,6 +102,41 @@ void RefuseArguments(const QCoreApplication& app) {
     }
 }
 
+// Loads fontconfig's configuration and font list on a thread of its own, to go on while the
+// application object is made: the window's first text (its template's font) would otherwise
+// wait on this thread for the same work, a good part of the start, which the application object
+// does not need. Returns the thread to join before any text, or none.
+std::thread LoadFontConfigurationAhead() {
+#ifdef VELTRANE_LOAD_FONT_CONFIGURATION_AHEAD
+    // The configuration reads the environment, and Qt takes a launcher's start-up token out of
+    // it while it starts: with a token, Qt loads the configuration itself, later.
+    for (const char* token : {"DESKTOP_STARTUP_ID", "XDG_ACTIVATION_TOKEN"}) {
+        if (std::getenv(token) != nullptr) {
+            return {};
+        }
+    }
+    // The locale the application object sets for the process (setlocale(LC_ALL, "")), made here
+    // for the thread alone: the process's own changes under it meanwhile.
+    const locale_t locale = newlocale(LC_ALL_MASK, "", static_cast<locale_t>(nullptr));
+    if (locale == static_cast<locale_t>(nullptr)) {
+        return {};
+    }
+    try {
+        return std::thread([locale] {
+            uselocale(locale);
+            FcInit();  // Qt's font database then finds it loaded
+            uselocale(LC_GLOBAL_LOCALE);
+            freelocale(locale);
+        });
+    } catch (const std::system_error&) {
+        freelocale(locale);
+        return {};  // no thread to be had: Qt loads it when it needs it
+    }
+#else
+    return {};
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -108,13 +150,16 @@ int main(int argc, char** argv) {
             stderr);
         return 1;
     }
+    std::thread fontConfiguration = LoadFontConfigurationAhead();
     CVeltraneApp app(argc, argv);
+    if (fontConfiguration.joinable()) {
+        fontConfiguration.join();
+    }
     RefuseArguments(app);
     // The start-up survey needs no Qt: its counts go on beside the window's build, on the CPUs
-    // the process may run on (Qt follows the affinity), and the report waits for them. Only
-    // once the application object stands: its start talks to the display server all along, and
-    // a count that keeps a CPU busy then slows the server's answers, so that on two CPUs the
-    // start lost more than the count gained.
+    // the process may run on (Qt follows the affinity), and the report waits for them. Not
+    // beside the application object's start: on two CPUs they slowed it by more than they
+    // gained there, and the window's build alone leaves them time enough.
     g_surveyThreads = static_cast<uint32_t>(std::max(1, QThread::idealThreadCount()));
     StartSurveyAhead();
     return app.InitInstance() ? CVeltraneApp::exec() : 0;

@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
     g++ cmake ninja-build
     libgtest-dev libbenchmark-dev libcli11-dev
-    qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6opengl6-dev fonts-dejavu-core
+    qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6opengl6-dev fonts-dejavu-core libfontconfig-dev
     qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
     xvfb xauth x11-utils
     desktop-file-utils appstream appstream-compose librsvg2-bin help2man groff-base
