@@ -8,8 +8,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <system_error>
-#include <thread>
+#include <functional>
+#include <memory>
+#include <type_traits>
 
 #ifdef VELTRANE_LOAD_FONT_CONFIGURATION_AHEAD
 #include <fontconfig/fontconfig.h>
@@ -102,11 +103,11 @@ void RefuseArguments(const QCoreApplication& app) {
     }
 }
 
-// Loads fontconfig's configuration and font list on a thread of its own, to go on while the
+// Loads fontconfig's configuration and font list, to be run on a thread of its own while the
 // application object is made: the window's first text (its template's font) would otherwise
-// wait on this thread for the same work, a good part of the start, which the application object
-// does not need. Returns the thread to join before any text, or none.
-std::thread LoadFontConfigurationAhead() {
+// wait on the main thread for the same work, a good part of the start, which the application
+// object does not need. Empty where it is not loaded ahead.
+std::function<void()> FontConfigurationLoader() {
 #ifdef VELTRANE_LOAD_FONT_CONFIGURATION_AHEAD
     // The configuration reads the environment, and Qt takes a launcher's start-up token out of
     // it while it starts: with a token, Qt loads the configuration itself, later.
@@ -116,22 +117,18 @@ std::thread LoadFontConfigurationAhead() {
         }
     }
     // The locale the application object sets for the process (setlocale(LC_ALL, "")), made here
-    // for the thread alone: the process's own changes under it meanwhile.
+    // for the loading thread alone: the process's own changes under it meanwhile.
     const locale_t locale = newlocale(LC_ALL_MASK, "", static_cast<locale_t>(nullptr));
     if (locale == static_cast<locale_t>(nullptr)) {
         return {};
     }
-    try {
-        return std::thread([locale] {
-            uselocale(locale);
-            FcInit();  // Qt's font database then finds it loaded
-            uselocale(LC_GLOBAL_LOCALE);
-            freelocale(locale);
-        });
-    } catch (const std::system_error&) {
-        freelocale(locale);
-        return {};  // no thread to be had: Qt loads it when it needs it
-    }
+    // Shared, so that the locale goes with the last copy whether or not the loader runs.
+    const std::shared_ptr<std::remove_pointer_t<locale_t>> owned(locale, freelocale);
+    return [owned] {
+        uselocale(owned.get());
+        FcInit();  // Qt's font database then finds it loaded
+        uselocale(LC_GLOBAL_LOCALE);
+    };
 #else
     return {};
 #endif
@@ -150,17 +147,21 @@ int main(int argc, char** argv) {
             stderr);
         return 1;
     }
-    std::thread fontConfiguration = LoadFontConfigurationAhead();
-    CVeltraneApp app(argc, argv);
-    if (fontConfiguration.joinable()) {
-        fontConfiguration.join();
-    }
-    RefuseArguments(app);
     // The start-up survey needs no Qt: its counts go on beside the window's build, on the CPUs
-    // the process may run on (Qt follows the affinity), and the report waits for them. Not
-    // beside the application object's start: on two CPUs they slowed it by more than they
-    // gained there, and the window's build alone leaves them time enough.
+    // the process may run on (Qt follows the affinity), and the report waits for them. Their
+    // thread first loads the font configuration beside the application object's start, and
+    // counts on beside the rest of it: there the counts slow that start a little, and started
+    // after it, they kept the report box waiting. Without the font configuration to load,
+    // the counts start after the application object.
     g_surveyThreads = static_cast<uint32_t>(std::max(1, QThread::idealThreadCount()));
-    StartSurveyAhead();
+    const std::function<void()> loadFontConfiguration = FontConfigurationLoader();
+    if (loadFontConfiguration) {
+        StartSurveyAhead(loadFontConfiguration);
+    }
+    CVeltraneApp app(argc, argv);
+    RefuseArguments(app);
+    if (!loadFontConfiguration) {
+        StartSurveyAhead();
+    }
     return app.InitInstance() ? CVeltraneApp::exec() : 0;
 }

@@ -245,7 +245,7 @@ void SurveyAlgorithm(uint32_t& possibleRates, uint32_t& averageTcr, uint32_t& at
     }
 }
 
-void StartSurveyAhead() {
+void StartSurveyAhead(const std::function<void()>& before) {
     if (g_ahead.thread.joinable() || g_ahead.waiting[0] || g_ahead.waiting[1]) {
         return;  // started already; counts not taken yet
     }
@@ -253,7 +253,10 @@ void StartSurveyAhead() {
         // Every CPU but one: the other is the window's, which is being built meanwhile.
         const uint32_t threads = std::max(g_surveyThreads, 2u) - 1;
         g_ahead.failed = false;
-        g_ahead.thread = std::thread([threads] {
+        g_ahead.thread = std::thread([threads, before] {
+            if (before) {
+                before();
+            }
             const uint32_t clock = ScaleClock(kSurveyCrystalHz, kSurveyClockScale);
             try {
                 g_ahead.counts[0] = CountAcceptedRatesOn(clock, kSurveyCrystalHz >> 2, 0, threads);

@@ -47,8 +47,10 @@ void SurveyAlgorithm(uint32_t& possibleRates, uint32_t& averageTcr, uint32_t& at
 // Starts the counts of both survey runs on a thread of their own, so that they go on while the
 // window is built; the next SurveyAlgorithm of each algorithm waits for its count and takes it
 // instead of counting again. Nothing changes in what the runs report or leave behind. Call it
-// once, from the thread that runs the survey, after setting g_surveyThreads.
-void StartSurveyAhead();
+// once, from the thread that runs the survey, after setting g_surveyThreads. Given before, the
+// thread runs it first: start-up work of the caller's own that needs no count (it must not
+// throw).
+void StartSurveyAhead(const std::function<void()>& before = {});
 // The report of a legacy and a current run, as the start-up report box shows it.
 std::string FormatSurveyReport(const AlgorithmStats& legacy, const AlgorithmStats& current);
 // The survey sequence: both runs of survey, legacy first, into zeroed statistics, and their
