@@ -76,19 +76,23 @@ TEST_F(ServiceTest, ReportAndSumsAtEighteenMegahertz) {
 
 // Counted ahead on threads of their own while this thread calculates at another clock, as the
 // window does while it is built, the runs report and leave behind what they do counted in
-// place; the counts are taken once, and a later survey counts again.
+// place; the counts are taken once, and a later survey counts again. The work handed to the
+// counts' thread to do first has been done once the report is there.
 TEST_F(ServiceTest, CountedAheadReportsTheSame) {
     g_surveyThreads = 2;
-    StartSurveyAhead();
+    int before = 0;
+    StartSurveyAhead([&before] { ++before; });
     Configure(72000000, 1, 18000000);
     RateQueryResult result;
     QueryBaudRate(18000000, result);
     EXPECT_EQ(result.exactRate, 18000000u);
     EXPECT_EQ(RunSurveyReport(), kExpectedReport);
+    EXPECT_EQ(before, 1);
     EXPECT_EQ(g_crystalHz, 18000000u);
     EXPECT_EQ(g_clockScale, 1);
     EXPECT_EQ(g_uart->GetEffectiveClock(), 18000000u);
     EXPECT_EQ(RunSurveyReport(), kExpectedReport);
+    EXPECT_EQ(before, 1);
     g_surveyThreads = 1;
 }
 
