@@ -116,9 +116,13 @@ std::function<void()> FontConfigurationLoader() {
             return {};
         }
     }
-    // The locale the application object sets for the process (setlocale(LC_ALL, "")), made here
-    // for the loading thread alone: the process's own changes under it meanwhile.
-    const locale_t locale = newlocale(LC_ALL_MASK, "", static_cast<locale_t>(nullptr));
+    // The locale the application object sets for the process (setlocale(LC_ALL, ""), which
+    // leaves it at "C" when the environment names one that is not installed), made here for the
+    // loading thread alone: the process's own changes under it meanwhile.
+    locale_t locale = newlocale(LC_ALL_MASK, "", static_cast<locale_t>(nullptr));
+    if (locale == static_cast<locale_t>(nullptr)) {
+        locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    }
     if (locale == static_cast<locale_t>(nullptr)) {
         return {};
     }
