@@ -54,5 +54,9 @@ inline AcceptedRates WindowOf(uint64_t produced) {
 bool SplitForTimesClock(uint32_t clock, uint32_t rate, uint8_t timesClock, uint16_t& divisor,
                         uint8_t& prescaler);
 uint16_t SplitCombinedValue(uint32_t value, uint8_t& prescaler);
+// The deviation test's ratio of a produced rate to a rate (not 0), and the deviation of a
+// produced rate inside the rate's window: what JudgeDeviation computes from its triple's rate.
+uint32_t RatioOf(uint32_t produced, uint32_t rate);
+uint32_t AcceptedDeviation(uint32_t produced, uint32_t rate);
 bool JudgeDeviation(uint32_t clock, uint32_t rate, uint16_t divisor, uint8_t timesClock,
                     uint8_t prescaler, uint32_t& deviation);

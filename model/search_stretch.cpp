@@ -2,6 +2,8 @@
 #include "model/search_stretch.h"
 
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -10,6 +12,32 @@ namespace {
 // 99 x b) for a rate b.
 constexpr uint64_t kUnwrappedProduced = UINT32_MAX / 100;  // 42,949,672
 constexpr uint64_t kUnwrappedRate = UINT32_MAX / 101;      // 42,524,428
+
+// CUart950::SplitDivisor depends on the combined value alone, and the runs of the low rates,
+// one rate each, split the same values again and again (at 18 MHz the 130,000 runs of the
+// rates up to 10000 have 17,960 values): each thread keeps the last split of each slot of
+// values, on the heap, as a large thread-local block would burden every thread of the process.
+struct KeptSplit {
+    uint32_t value = 0;  // 0: none kept
+    uint16_t divisor = 0;
+    uint8_t prescaler = 0;
+};
+constexpr size_t kKeptSplits = size_t{1} << 14;
+thread_local std::unique_ptr<std::array<KeptSplit, kKeptSplits>> t_keptSplits;
+
+// SplitCombinedValue of a value above 255, kept.
+void SplitKept(uint32_t value, uint16_t& divisor, uint8_t& prescaler) {
+    if (!t_keptSplits) {
+        t_keptSplits = std::make_unique<std::array<KeptSplit, kKeptSplits>>();
+    }
+    KeptSplit& kept = (*t_keptSplits)[value % kKeptSplits];
+    if (kept.value != value) {
+        kept.divisor = SplitCombinedValue(value, kept.prescaler);
+        kept.value = value;
+    }
+    divisor = kept.divisor;
+    prescaler = kept.prescaler;
+}
 
 }  // namespace
 
@@ -27,31 +55,36 @@ const CStretchFinder::Run& CStretchFinder::RunOf(uint32_t rate, uint8_t timesClo
     // rate, and a combined value v is the same exactly for the rates whose D lies in
     // (E / (v + 1), E / v]; all values below 8 give no triple, so they make one run up to the
     // end of k's rates. A D of 0 gives no triple either.
-    const uint64_t eightFold = uint32_t{m_clock * 8u};  // E: low 32 bits, as the searches take it
+    const uint32_t eightFold = m_clock * 8u;  // E: low 32 bits, as the searches take it
     const uint64_t product = uint64_t{rate} * timesClock;
-    const uint64_t dropped = product >> 32 << 32;  // k 2^32
-    const uint64_t denominator = product - dropped;
-    const uint64_t combined = denominator == 0 ? 0 : eightFold / denominator;
+    const uint64_t dropped = product >> 32 << 32;             // k 2^32
+    const auto denominator = static_cast<uint32_t>(product);  // D: low 32 bits
+    const uint32_t combined = denominator == 0 ? 0 : eightFold / denominator;
+    // The rates r with r x t at most k 2^32 + bound: 32-bit division where it fits.
+    const auto ratesUpTo = [dropped, timesClock](uint32_t bound) {
+        const uint64_t highest = dropped + bound;
+        return static_cast<uint32_t>(dropped == 0 ? bound / timesClock : highest / timesClock);
+    };
     run.split = combined >= 8;
     if (!run.split) {
-        run.first = denominator == 0
-                        ? rate
-                        : static_cast<uint32_t>((dropped + eightFold / 8) / timesClock + 1);
-        run.last =
-            denominator == 0 ? rate : static_cast<uint32_t>((dropped + UINT32_MAX) / timesClock);
+        run.first = denominator == 0 ? rate : ratesUpTo(eightFold / 8) + 1;
+        run.last = denominator == 0 ? rate : ratesUpTo(UINT32_MAX);
         run.divisor = 0;
         run.prescaler = 0;
         run.produced = 0;
         return run;
     }
-    run.first = static_cast<uint32_t>((dropped + eightFold / (combined + 1)) / timesClock + 1);
-    run.last = static_cast<uint32_t>((dropped + eightFold / combined) / timesClock);
-    SplitForTimesClock(m_clock, rate, timesClock, run.divisor, run.prescaler);
+    run.first = ratesUpTo(eightFold / (combined + 1)) + 1;
+    run.last = ratesUpTo(eightFold / combined);
+    if (combined <= 255) {
+        SplitForTimesClock(m_clock, rate, timesClock, run.divisor, run.prescaler);
+    } else {
+        SplitKept(combined, run.divisor, run.prescaler);
+    }
     // The registers' product fits 32 bits (at most 65535 x 16 x 255).
     run.produced = run.divisor == 0 || run.prescaler == 0
                        ? 0
-                       : static_cast<uint32_t>(
-                             eightFold / (uint64_t{run.divisor} * timesClock * run.prescaler));
+                       : eightFold / (uint32_t{run.divisor} * timesClock * run.prescaler);
     return run;
 }
 
@@ -161,9 +194,7 @@ SearchAnswer CStretchFinder::Current(uint32_t rate) {
         } else {
             first = last = rate;
         }
-        uint32_t deviation = 0;
-        JudgeDeviation(m_clock, rate, run.divisor, t, run.prescaler, deviation);
-        best.Offer(deviation, run.divisor, t, run.prescaler);
+        best.Offer(AcceptedDeviation(run.produced, rate), run.divisor, t, run.prescaler);
     }
     if (best.Found()) {
         if (rate <= 10000) {

@@ -63,18 +63,28 @@ bool JudgeDeviation(uint32_t clock, uint32_t rate, uint16_t divisor, uint8_t tim
     if (rate == 0) {  // no ratio to a rate of 0; the search never asks
         return false;
     }
-    // The ratio in thousandths of a percent; above 10000 the rate is cut to whole thousands
-    // first, which overstates it. It only ranks.
-    const uint32_t ratio =
-        rate <= 10000 ? (produced * 100000u) / rate : (produced * 100u) / (rate / 1000u);
-    deviation = ratio;  // what a refused triple leaves in the output
     if (!IsInOnePercentWindow(produced, rate)) {
+        deviation = RatioOf(produced, rate);  // what a refused triple leaves in the output
         return false;
     }
+    deviation = AcceptedDeviation(produced, rate);
+    return true;
+}
+
+uint32_t RatioOf(uint32_t produced, uint32_t rate) {
+    // In thousandths of a percent; above 10000 the rate is cut to whole thousands first, which
+    // overstates it. It only ranks.
+    return rate <= 10000 ? (produced * 100000u) / rate : (produced * 100u) / (rate / 1000u);
+}
+
+uint32_t AcceptedDeviation(uint32_t produced, uint32_t rate) {
+    if (produced == rate) {
+        return 0;
+    }
+    const uint32_t ratio = RatioOf(produced, rate);
     // Modulo 2^32 on purpose: a produced rate below the desired one whose overstated ratio
     // exceeds 100000 wraps to a deviation above 429,000,000 and loses to every unwrapped one.
-    deviation = produced > rate ? (ratio - 100000u) / 10u : (100000u - ratio) / 10u;
-    return true;
+    return produced > rate ? (ratio - 100000u) / 10u : (100000u - ratio) / 10u;
 }
 
 uint16_t SplitCombinedValue(uint32_t value, uint8_t& prescaler) {
