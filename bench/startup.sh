@@ -2,7 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Times the calculator's start-up, from the start of the process to the report box on the
 # screen, against a bare Qt program that shows the same box at once; on an X server of its own
-# (Xvfb) unless DISPLAY is set. Prints each run and the median of each.
+# (Xvfb) unless DISPLAY is set. The two start in turn; prints each run, the median of each and
+# the median of the differences between each start and the bare one after it, which the
+# machine's drift from minute to minute moves least.
 #   bench/startup.sh [RUNS]       (build first: cmake --preset bench && cmake --build --preset bench)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -34,4 +36,7 @@ done
 echo "veltrane: ${veltrane[*]}"
 echo "bare Qt:  ${bare[*]}"
 echo "median: veltrane $(printf '%s\n' "${veltrane[@]}" | median) ms," \
-     "bare Qt $(printf '%s\n' "${bare[@]}" | median) ms"
+     "bare Qt $(printf '%s\n' "${bare[@]}" | median) ms," \
+     "difference $(for i in "${!veltrane[@]}"; do
+         awk -v a="${veltrane[$i]}" -v b="${bare[$i]}" 'BEGIN { printf "%.1f\n", a - b }'
+     done | median) ms"
