@@ -158,7 +158,9 @@ int main(int argc, char** argv) {
     // after it, they kept the report box waiting. Without the font configuration to load,
     // the counts start after the application object.
     g_surveyThreads = static_cast<uint32_t>(std::max(1, QThread::idealThreadCount()));
-    const std::function<void()> loadFontConfiguration = FontConfigurationLoader();
+    // Only for a plain start: with arguments the program may print and end before any window.
+    const std::function<void()> loadFontConfiguration =
+        argc == 1 ? FontConfigurationLoader() : std::function<void()>{};
     if (loadFontConfiguration) {
         StartSurveyAhead(loadFontConfiguration);
     }
