@@ -53,16 +53,19 @@ public:
                 continue;
             }
             for (uint64_t multiple = product; multiple <= kTableLimit; multiple += product) {
-                m_words[multiple / 64] |= uint64_t{1} << (multiple % 64);
+                m_words[static_cast<size_t>(multiple / 64)] |= uint64_t{1} << (multiple % 64);
             }
         }
     }
 
-    bool Has(uint64_t value) const { return ((m_words[value / 64] >> (value % 64)) & 1u) != 0; }
+    // Words are indexed by values up to kTableLimit, which fit any size_t.
+    bool Has(uint64_t value) const {
+        return ((m_words[static_cast<size_t>(value / 64)] >> (value % 64)) & 1u) != 0;
+    }
 
     // The largest marked value at most x (x <= kTableLimit), or 0.
     uint64_t AtMost(uint64_t x) const {
-        size_t word = x / 64;
+        auto word = static_cast<size_t>(x / 64);
         uint64_t bits = m_words[word] & (~uint64_t{0} >> (63 - x % 64));
         while (bits == 0 && word > 0) {
             bits = m_words[--word];
@@ -72,7 +75,7 @@ public:
 
     // The smallest marked value at least x (x <= kTableLimit - 31, so there is one).
     uint64_t AtLeast(uint64_t x) const {
-        size_t word = x / 64;
+        auto word = static_cast<size_t>(x / 64);
         uint64_t bits = m_words[word] & (~uint64_t{0} << (x % 64));
         while (bits == 0) {
             bits = m_words[++word];

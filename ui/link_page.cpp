@@ -40,8 +40,6 @@ constexpr char kExportFilter[] = QT_TRANSLATE_NOOP("Veltrane", "CSV files (*.csv
 constexpr char kRefused[] = QT_TRANSLATE_NOOP("Veltrane", "'%1' is not %2");
 constexpr char kOutOfRange[] =
     QT_TRANSLATE_NOOP("Veltrane", "this end's clock is out of range with this crystal");
-constexpr char kNotWritten[] =
-    QT_TRANSLATE_NOOP("Veltrane", "Could not write %1: %2; any old file is kept");
 constexpr char kApplied[] = QT_TRANSLATE_NOOP(
     "Veltrane", "Crystal %1 Hz put into the calculator, which calculated with it");
 

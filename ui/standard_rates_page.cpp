@@ -24,8 +24,6 @@ constexpr char kExportCaption[] = QT_TRANSLATE_NOOP("Veltrane", "Export CSV");
 constexpr char kExportName[] = "standard-rates.csv";
 constexpr char kExportFilter[] = QT_TRANSLATE_NOOP("Veltrane", "CSV files (*.csv)");
 constexpr char kShown[] = QT_TRANSLATE_NOOP("Veltrane", "%1 rates at %2 Hz");
-constexpr char kNotWritten[] =
-    QT_TRANSLATE_NOOP("Veltrane", "Could not write %1: %2; any old file is kept");
 
 }  // namespace
 
