@@ -26,7 +26,7 @@ std::vector<bool> PlainReachableRates(uint32_t clock, uint32_t limit) {
                 }
                 for (uint64_t rate = (e + 101 * registers - 1) / (101 * registers);
                      rate <= std::min<uint64_t>(highest, limit); ++rate) {
-                    reachable[rate] = true;
+                    reachable[static_cast<size_t>(rate)] = true;  // rate <= limit
                 }
             }
         }
