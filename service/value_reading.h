@@ -9,6 +9,8 @@
 #include <optional>
 #include <string_view>
 
+// A refusal: the text typed, then what the value may be (one of the texts below).
+inline constexpr char kRefused[] = QT_TRANSLATE_NOOP("Veltrane", "'%1' is not %2");
 inline constexpr char kRateValues[] =
     QT_TRANSLATE_NOOP("Veltrane", "a whole decimal number from 1 to 4294967295");
 inline constexpr char kScaleValues[] =

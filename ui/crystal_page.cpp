@@ -29,7 +29,6 @@ constexpr char kCancel[] = QT_TRANSLATE_NOOP("Veltrane", "&Cancel Search");
 constexpr char kProgressName[] = QT_TRANSLATE_NOOP("Veltrane", "Crystal search progress");
 constexpr char kApply[] = QT_TRANSLATE_NOOP("Veltrane", "A&pply Crystal");
 constexpr char kTableName[] = QT_TRANSLATE_NOOP("Veltrane", "Crystals ranked");
-constexpr char kRefused[] = QT_TRANSLATE_NOOP("Veltrane", "'%1' is not %2");
 constexpr char kNoRates[] = QT_TRANSLATE_NOOP("Veltrane", "give at least one rate");
 constexpr char kRatesProblem[] = QT_TRANSLATE_NOOP("Veltrane", "Rates: %1");
 constexpr char kSearching[] =

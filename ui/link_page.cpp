@@ -37,7 +37,6 @@ constexpr char kApply[] = QT_TRANSLATE_NOOP("Veltrane", "A&pply Crystal");
 constexpr char kExportCaption[] = QT_TRANSLATE_NOOP("Veltrane", "Export CSV");
 constexpr char kExportName[] = "link.csv";
 constexpr char kExportFilter[] = QT_TRANSLATE_NOOP("Veltrane", "CSV files (*.csv)");
-constexpr char kRefused[] = QT_TRANSLATE_NOOP("Veltrane", "'%1' is not %2");
 constexpr char kOutOfRange[] =
     QT_TRANSLATE_NOOP("Veltrane", "this end's clock is out of range with this crystal");
 constexpr char kApplied[] = QT_TRANSLATE_NOOP(

@@ -17,6 +17,7 @@
 #include "model/uart.h"
 #include "service/value_reading.h"
 #include "ui/accessible_values.h"
+#include "ui/calculate.h"
 #include "ui/crystal_page.h"
 #include "ui/link_page.h"
 #include "ui/plot_page.h"
@@ -31,9 +32,6 @@ constexpr char kConfiguration[] = QT_TRANSLATE_NOOP("Veltrane", "Configuration")
 constexpr char kTabsName[] = QT_TRANSLATE_NOOP("Veltrane", "Workbench pages");
 constexpr char kStatusName[] = QT_TRANSLATE_NOOP("Veltrane", "Status");
 constexpr char kStatusLine[] = QT_TRANSLATE_NOOP("Veltrane", "%1: %2");
-constexpr char kRefused[] = QT_TRANSLATE_NOOP("Veltrane", "'%1' is not %2");
-constexpr char kClockOutOfRange[] =
-    QT_TRANSLATE_NOOP("Veltrane", "The resulting clock frequency is out of range");
 constexpr char kProblem[] = QT_TRANSLATE_NOOP("Veltrane", " problem");
 constexpr char kFarEndUnknown[] = QT_TRANSLATE_NOOP("Veltrane", "unknown");
 constexpr char kFarEndTip[] = QT_TRANSLATE_NOOP(
