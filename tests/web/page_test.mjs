@@ -233,6 +233,109 @@ try {
     }
   });
 
+  // The page as a phone, a desk and paper show it, in both schemes: no sideways scrolling from
+  // 320 CSS px (a table scrolls in its own box), touch targets of at least 24 px, text at 4.5:1
+  // and verdict marks at 3:1 against what is behind them, and on paper every table whole and no
+  // button. Shown: a refusal beside an empty box's placeholder, then a table with tight and
+  // failing rates.
+  const showRefusalAndVerdicts = [
+    async () => {
+      await type('Far End Error (%)', '');
+      await (await type('Crystal Tolerance (ppm)', '-1')).press('Enter');
+    },
+    async () => { await (await type('Crystal Tolerance (ppm)', '15000')).press('Enter'); },
+  ];
+  const measure = () => page.evaluate(() => {
+    const rgba = (text) => {
+      const [r, g, b, a = 1] = text.match(/[\d.]+/g).map(Number);
+      return [r, g, b, a];
+    };
+    const over = ([r, g, b, a], [br, bg, bb]) =>
+      [r * a + br * (1 - a), g * a + bg * (1 - a), b * a + bb * (1 - a)];
+    const background = (element) => {
+      const layers = [];
+      for (let e = element; e; e = e.parentElement) {
+        layers.push(rgba(getComputedStyle(e).backgroundColor));
+      }
+      return layers.reverse().reduce((behind, layer) => over(layer, behind), [255, 255, 255]);
+    };
+    const luminance = (rgb) => rgb.map((c) => {
+      const v = c / 255;
+      return v <= 0.04045 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+    }).reduce((sum, v, i) => sum + v * [0.2126, 0.7152, 0.0722][i], 0);
+    const contrast = (colour, element) => {
+      const behind = background(element);
+      const [l1, l2] = [luminance(over(rgba(colour), behind)), luminance(behind)].sort((a, b) => b - a);
+      return (l1 + 0.05) / (l2 + 0.05);
+    };
+    const shown = (e) => e.getClientRects().length > 0 && getComputedStyle(e).visibility !== 'hidden';
+    const low = [];
+    for (const e of document.querySelectorAll('body *')) {
+      if (!shown(e) || e.disabled) {
+        continue;
+      }
+      const own = [...e.childNodes].some((n) => n.nodeType === Node.TEXT_NODE && n.data.trim());
+      const value = (e.matches('input, select') && e.value) || '';
+      const name = `${e.tagName.toLowerCase()}#${e.id || ''}.${e.className || ''} "${(value || e.textContent).trim().slice(0, 20)}"`;
+      if (own || value) {
+        const ratio = contrast(getComputedStyle(e).color, e);
+        if (ratio < 4.5) low.push(`${name}: text ${ratio.toFixed(2)}`);
+      }
+      if (e.matches('input[placeholder]') && !e.value) {
+        const ratio = contrast(getComputedStyle(e, '::placeholder').color, e);
+        if (ratio < 4.5) low.push(`${name}: placeholder ${ratio.toFixed(2)}`);
+      }
+      if (e.matches('td.tight, td.fails')) {
+        const ratio = contrast(getComputedStyle(e).borderLeftColor, e);
+        if (ratio < 3) low.push(`${name}: mark ${ratio.toFixed(2)}`);
+      }
+      if (e.matches('input[aria-invalid="true"]')) {
+        const ratio = contrast(getComputedStyle(e).outlineColor, e.parentElement);
+        if (ratio < 3) low.push(`${name}: invalid mark ${ratio.toFixed(2)}`);
+      }
+      if (e.matches('button, input, select') && !e.closest('table')) {
+        const { width, height } = e.getBoundingClientRect();
+        if (width < 24 || height < 24) low.push(`${name}: target ${width}x${height}`);
+      }
+    }
+    return { width: document.documentElement.scrollWidth, low,
+             verdicts: document.querySelectorAll('td.tight, td.fails').length };
+  });
+  for (const scheme of ['light', 'dark']) {
+    await check(`layout and contrast: ${scheme}`, async () => {
+      await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: scheme }]);
+      await fillLink();
+      for (const width of [320, 390, 1280]) {
+        await page.setViewport({ width, height: 800 });
+        for (const show of showRefusalAndVerdicts) {
+          await show();
+          const { width: shownWidth, low } = await measure();
+          expectEqual(shownWidth, width, `the page's width at ${width} px`);
+          expectEqual(low.join('\n'), '', `too low at ${width} px`);
+        }
+      }
+      const { verdicts } = await measure();
+      expectEqual(verdicts > 0, true, 'tight or failing rates shown');
+    });
+  }
+  await check('print: every table whole, no button', async () => {
+    await fillLink();
+    await (await type('Crystal Tolerance (ppm)', '15000')).press('Enter');
+    await page.emulateMediaType('print');
+    // A4 landscape less 1 cm on each side, at 96 px to the inch.
+    await page.setViewport({ width: 1047, height: 700 });
+    const { buttons, table, frame } = await page.evaluate(() => ({
+      buttons: [...document.querySelectorAll('button')].filter((b) => b.getClientRects().length)
+        .map((b) => b.textContent),
+      table: document.querySelector('#report-table').getBoundingClientRect().right,
+      frame: document.documentElement.clientWidth,
+    }));
+    expectEqual(buttons.join(', '), '', 'buttons printed');
+    expectEqual(table <= frame, true, `the table (to ${table} px) within the paper (${frame} px)`);
+    await page.emulateMediaType(null);
+    await page.setViewport({ width: 800, height: 600 });
+  });
+
   await check('survey report', async () => {
     await page.click('aria/Run Survey[role="button"]');
     expectEqual(await text('#survey'), calcOutput(['--survey']).stdout, 'survey');
