@@ -32,14 +32,17 @@ function texts() {
 }
 
 function clearErrors(formError) {
-  for (const output of document.querySelectorAll('output.error')) {
-    output.textContent = '';
+  for (const message of document.querySelectorAll('.error')) {
+    message.textContent = '';
   }
   for (const input of document.querySelectorAll('input[aria-invalid]')) {
     input.removeAttribute('aria-invalid');
   }
-  $('clock-error').textContent = '';
-  $(formError).textContent = '';
+}
+
+// The page's one live region: each answer's summary, each job's end, each refusal.
+function announce(text) {
+  $('status').textContent = text;
 }
 
 // Shows the core's refusal beside its box and moves the focus there, or in the form's own line
@@ -51,15 +54,22 @@ function showRefusal(answer, form, formError) {
   }
   const { box, message } = answer.error;
   const input = boxes[box] ? $(boxes[box]) : null;
+  // Told away from its box, a message names the box.
+  const named = input ? `${labelOf(input)}: ${message}` : message;
   if (!input || !form.contains(input)) {
-    $(formError).textContent = message;
+    $(formError).textContent = named;
   }
+  announce(named);
   if (input) {
     $(input.getAttribute('aria-describedby')).textContent = message;
     input.setAttribute('aria-invalid', 'true');
     input.focus();
   }
   return true;
+}
+
+function labelOf(input) {
+  return input.labels[0].textContent;
 }
 
 // The six results, by their captions in the query's lines.
@@ -72,12 +82,17 @@ const resultFields = {
   'Clock Prescaler': 'prescaler',
 };
 
-function calculate(core) {
-  // As the window does: the results go first, then come back only for values it accepts.
+// The calculator's answers go when a box it reads changes: they would no longer be its boxes'.
+function clearResults() {
   for (const id of Object.values(resultFields)) {
     $(id).value = '';
   }
   $('lines').textContent = '';
+}
+
+function calculate(core) {
+  // As the window does: the results go first, then come back only for values it accepts.
+  clearResults();
   clearErrors('clock-error');
   const answer = core.query(texts());
   if (showRefusal(answer, $('calculator'), 'clock-error')) {
@@ -90,17 +105,28 @@ function calculate(core) {
     }
   }
   $('lines').textContent = answer.lines;
+  const result = (caption) => `${caption} ${$(resultFields[caption]).value}`;
+  announce(answer.accepted
+    ? `${result('Exact Baudrate')}: ${['Divisor Value', 'Times Clock Value', 'Clock Prescaler']
+      .map(result).join(', ')}.`
+    : `${$('rate').value} cannot be reached: ${result('Next Higher Possible Baudrate')}, ${
+      result('Next Lower Possible Baudrate')}.`);
 }
 
 let report = null;  // the report shown: its name, text and CSV
 
-// Shows a link answer in the report table, or its refusal.
-function showReport(answer, title, name) {
+function clearReport() {
   const table = $('report-table');
   table.tHead.replaceChildren();
   table.tBodies[0].replaceChildren();
   report = null;
   $('report').hidden = true;
+}
+
+// Shows a link answer in the report table, or its refusal.
+function showReport(answer, title, name) {
+  const table = $('report-table');
+  clearReport();
   if (showRefusal(answer, $('link'), 'link-error')) {
     return;
   }
@@ -126,8 +152,11 @@ function showReport(answer, title, name) {
       row.append(cell);
     });
   }
-  report = { name, text: answer.text, csv: answer.csv };
+  // The text names its inputs in its first line; the CSV, as veltrane-calc's, in its file name.
+  report = { name, text: `${title}\n\n${answer.text}`, csv: answer.csv };
   $('report').hidden = false;
+  const [what] = title.split(':');
+  announce(`${what}: ${answer.rows.length} ${answer.rows.length === 1 ? 'row' : 'rows'}.`);
 }
 
 function download(name, text, type) {
@@ -144,9 +173,9 @@ function download(name, text, type) {
 async function copy(text) {
   try {
     await navigator.clipboard.writeText(text);
-    $('status').textContent = 'Copied.';
+    announce('Copied.');
   } catch {
-    $('status').textContent = 'The browser did not allow copying.';
+    announce('The browser did not allow copying.');
   }
 }
 
@@ -154,6 +183,8 @@ function applyPreset(id) {
   for (const [box, value] of Object.entries(presets[id])) {
     $(box).value = value;
   }
+  clearResults();
+  clearReport();
 }
 
 // The core on a worker, for the answers that take long: a promise of each answer.
@@ -171,41 +202,67 @@ function onWorker(call, ...args) {
 }
 
 // Each link answer: its button, the core's call (an answer, or a promise of one from the
-// worker), its title and the name of its CSV file.
+// worker), its title, the name of its CSV file and the boxes it reads.
+const clockAndLink = ['crystal', 'scale', 'max', 'frame', 'ppm', 'farEnd'];
 const linkAnswers = {
-  'show-table': [(core) => core.rateTable(texts()), 'Standard rates', 'veltrane-table'],
+  'show-table': [(core) => core.rateTable(texts()), 'Standard rates', 'veltrane-table',
+                 [...clockAndLink, 'rate']],
   'show-settings': [
     (core) => core.settings(texts(), 10, $('rank').value === 'margin'),
-    () => `Settings for ${$('rate').value}, ranked by ${$('rank').value}`,
+    () => `Settings ranked by ${$('rank').value}`,
     'veltrane-settings',
+    [...clockAndLink, 'rate'],
   ],
-  decode: [(core) => core.decode(texts()), () => `Registers ${$('registers').value}`,
-           'veltrane-decode'],
-  'find-crystals': [() => onWorker('crystals', texts(), 10), 'Crystals', 'veltrane-crystals'],
+  decode: [(core) => core.decode(texts()), 'Registers decoded', 'veltrane-decode',
+           [...clockAndLink, 'registers']],
+  'find-crystals': [() => onWorker('crystals', texts(), 10), 'Crystals', 'veltrane-crystals',
+                    clockAndLink.slice(1)],
 };
 
+// The boxes an answer read, by their labels for its heading ("Frame 7E1, ...") and by the core's
+// names for its file ("frame7E1_..."); an empty box as its placeholder says, or not at all.
+function inputsOf(reads) {
+  const shown = reads.map((name) => [name, $(boxes[name])])
+    .filter(([, input]) => input.value || input.placeholder);
+  return {
+    text: shown.map(([, input]) => `${labelOf(input)} ${input.value || input.placeholder}`)
+      .join(', '),
+    file: shown.filter(([, input]) => input.value)
+      .map(([name, input]) => `${name}${input.value}`.replace(/[^A-Za-z0-9.,+-]/g, '-'))
+      .join('_'),
+  };
+}
+
 // Shows a link answer; one from the worker marks the page busy (aria-busy on the report) and
-// keeps the buttons from asking again until it comes.
+// keeps the buttons from asking again until it comes. The buttons are only marked
+// aria-disabled, so that the one pressed keeps the focus.
+let busy = false;
 async function answerLink(core, id) {
-  const [ask, title, name] = linkAnswers[id];
+  if (busy) {
+    return;
+  }
+  const [ask, title, name, reads] = linkAnswers[id];
   clearErrors('link-error');
-  const heading = typeof title === 'function' ? title() : title;
+  const inputs = inputsOf(reads);
+  const heading = `${typeof title === 'function' ? title() : title}: ${inputs.text}`;
+  const file = `${name}_${inputs.file}`;
   const answer = ask(core);
   if (answer instanceof Promise) {
     const buttons = [...$('link').querySelectorAll('button')];
-    buttons.forEach((button) => { button.disabled = true; });
+    busy = true;
+    buttons.forEach((button) => button.setAttribute('aria-disabled', 'true'));
     $('report').setAttribute('aria-busy', 'true');
-    $('status').textContent = `${heading}: working…`;
+    announce(`${heading}: working…`);
     try {
-      showReport(await answer, heading, name);
+      showReport(await answer, heading, file);
     } finally {
-      buttons.forEach((button) => { button.disabled = false; });
+      busy = false;
+      buttons.forEach((button) => button.removeAttribute('aria-disabled'));
       $('report').removeAttribute('aria-busy');
-      $('status').textContent = '';
     }
     return;
   }
-  showReport(answer, heading, name);
+  showReport(answer, heading, file);
 }
 
 async function start() {
@@ -220,6 +277,16 @@ async function start() {
     event.preventDefault();
     calculate(core);
   });
+  // A change to a box an answer reads takes that answer away.
+  for (const id of ['crystal', 'scale', 'max', 'rate']) {
+    $(id).addEventListener('input', () => {
+      clearResults();
+      clearReport();
+    });
+  }
+  for (const id of ['frame', 'ppm', 'far-end', 'rank', 'registers']) {
+    $(id).addEventListener('input', clearReport);
+  }
   $('copy-lines').addEventListener('click', () => copy($('lines').textContent));
   $('link').addEventListener('submit', (event) => {
     event.preventDefault();
@@ -236,6 +303,7 @@ async function start() {
     download(`${report.name}.csv`, report.csv, 'text/csv'));
   $('run-survey').addEventListener('click', () => {
     $('survey').textContent = core.surveyReport();
+    announce('Survey done.');
   });
 
   // The window's start: the 18 MBaud preset, a desired rate of 18000000 and one Calculate.
@@ -243,10 +311,10 @@ async function start() {
   $('rate').value = '18000000';
   calculate(core);
   answerLink(core, 'show-table');
-  $('status').textContent = `Ready: the core loaded in ${loaded.toFixed(1)} ms.`;
+  announce(`Ready: the core loaded in ${loaded.toFixed(1)} ms.`);
   document.documentElement.dataset.ready = 'true';
 }
 
 start().catch((error) => {
-  $('status').textContent = `The calculator could not start: ${error}`;
+  announce(`The calculator could not start: ${error}`);
 });

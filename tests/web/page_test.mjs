@@ -117,12 +117,41 @@ try {
       const expected = calcOutput(args, [0, 1]).stdout;  // 1: the rate is refused
       await (await fill(boxes)).press('Enter');
       expectEqual(await text('#lines'), expected, 'result lines');
+      const shown = {};
       for (const caption of captions) {
         const line = expected.split('\n').find((l) => l.startsWith(`${caption} : `));
-        expectEqual(await value(caption), line.slice(caption.length + 3), caption);
+        shown[caption] = line.slice(caption.length + 3);
+        expectEqual(await value(caption), shown[caption], caption);
       }
+      // The summary in the page's one live region.
+      const result = (caption) => `${caption} ${shown[caption]}`;
+      expectEqual(await text('#status'), shown['Exact Baudrate'] !== 'N/A'
+        ? `${result('Exact Baudrate')}: ${result('Divisor Value')}, ${
+          result('Times Clock Value')}, ${result('Clock Prescaler')}.`
+        : `${args.at(-1)} cannot be reached: ${result('Next Higher Possible Baudrate')}, ${
+          result('Next Lower Possible Baudrate')}.`, 'announced');
     });
   }
+
+  await check('one live region', async () => expectEqual(
+    await page.$$eval('[aria-live], [role=status], [role=alert], [role=log], output',
+                      (all) => all.map((e) => e.id).join()), 'status', 'live regions'));
+
+  // A preset, or a change to a box the calculator reads, takes the answers that read it away.
+  await check('no stale answers', async () => {
+    for (const [change, cleared] of [
+      [() => page.click('aria/15MBaud[role="button"]'), 'a preset'],
+      [() => type('Crystal Frequency', '1843200'), 'the crystal typed'],
+      [() => type('Desired Baudrate', '9600'), 'the rate typed']]) {
+      await (await fill({ rate: '115200' })).press('Enter');
+      await page.click('aria/Show Table[role="button"]');
+      await change();
+      expectEqual(await value('Divisor Value'), '', `the results after ${cleared}`);
+      expectEqual(await text('#lines'), '', `the lines after ${cleared}`);
+      expectEqual(await page.$eval('#report', (report) => report.hidden), true,
+                  `the report after ${cleared}`);
+    }
+  });
 
   // Refused values: name, boxes, the box whose message shows (the clock: the form's line), and
   // veltrane-calc's arguments; its one line on standard error is the option and the message.
@@ -172,14 +201,30 @@ try {
 
   // One standard-rate table with a frame, a crystal tolerance and a far end, and its CSV
   // download byte for byte.
-  await check('link table and its CSV download', async () => {
+  // The heading, the copied text's first line and the CSV's file name name the inputs.
+  const inputs = 'Crystal Frequency 1843200, Baudrate Divisor Value 1, Highest Baudrate 460800, ' +
+                 'Frame 7E1, Crystal Tolerance (ppm) 50, Far End Error (%) 0.5, ' +
+                 'Desired Baudrate 250000';
+  await check('link table, its text and its CSV download', async () => {
     await (await fillLink()).press('Enter');
-    await expectTable(calcOutput([...linkArgs, '--table', '250000'], [0, 1]).stdout);
+    const table = calcOutput([...linkArgs, '--table', '250000'], [0, 1]).stdout;
+    await expectTable(table);
+    expectEqual(await text('#report-title'), `Standard rates: ${inputs}`, 'heading');
+    expectEqual(await text('#status'), 'Standard rates: 20 rows.', 'announced');
+
+    // What the page hands the clipboard (headless Chromium keeps none of its own).
+    await page.evaluate(() => {
+      navigator.clipboard.writeText = async (copied) => { window.copied = copied; };
+    });
+    await page.click('aria/Copy as Text[role="button"]');
+    expectEqual(await page.evaluate(() => window.copied),
+                `Standard rates: ${inputs}\n\n${table}`, 'copied text');
 
     const client = await page.createCDPSession();
     await client.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
     await page.click('aria/Download CSV[role="button"]');
-    const file = join(downloads, 'veltrane-table.csv');
+    const file = join(downloads, 'veltrane-table_crystal1843200_scale1_max460800_frame7E1_' +
+                                 'ppm50_farEnd0.5_rate250000.csv');
     for (let i = 0; i < 100 && !existsSync(file); ++i) {
       await new Promise((done) => setTimeout(done, 100));
     }
@@ -205,6 +250,9 @@ try {
       // Ranked on the page's worker: the report is busy until the answer is shown.
       await page.waitForSelector('#report[aria-busy]', { timeout: 5000 }).catch(() => {});
       await page.waitForSelector('#report:not([aria-busy]):not([hidden])', { timeout: 60000 });
+      expectEqual(await page.evaluate(() => document.activeElement.id), 'find-crystals',
+                  'the focus kept');
+      expectEqual(await text('#status'), 'Crystals: 10 rows.', 'the end announced');
     }, ['--scale', '1', '--max', '460800', ...conditions, '--find-crystal', '--top', '10']],
   ];
   for (const [name, ask, args] of answers) {
