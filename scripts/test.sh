@@ -20,7 +20,8 @@ for arg in "$@"; do
     esac
 done
 
-scripts/bootstrap.sh
+# Every pass's packages at once, and every pass's tools checked before the first starts.
+scripts/bootstrap.sh --release "$@"
 jobs=$(nproc)
 
 cmake --preset release >/dev/null
@@ -40,14 +41,6 @@ if [ "$web" -eq 1 ]; then
     cmake --preset wasm-tests >/dev/null
     cmake --build --preset wasm-tests -j "$jobs"
     ctest --preset wasm-tests -j "$jobs"
-    if ! dpkg-query -W -f='${Status}' chromium 2>/dev/null | grep -q 'install ok installed'; then
-        echo "Installing: chromium"
-        sudo=()
-        [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-        export DEBIAN_FRONTEND=noninteractive
-        "${sudo[@]}" apt-get update -qq
-        "${sudo[@]}" apt-get install -y -qq --no-install-recommends chromium
-    fi
     # The driver's packages, as locked, outside the source tree.
     mkdir -p build/web-test
     cp tests/web/package.json tests/web/package-lock.json tests/web/*.mjs build/web-test/
@@ -56,7 +49,6 @@ if [ "$web" -eq 1 ]; then
 fi
 
 if [ "$windows" -eq 1 ]; then
-    scripts/bootstrap.sh --windows
     cmake --preset windows >/dev/null
     cmake --build --preset windows -j "$jobs"
     # wine sets up its configuration on the first run, saying so on standard error: before the

@@ -13,21 +13,7 @@ for arg in "$@"; do
     esac
 done
 
-packages=(emscripten cmake ninja-build python3)
-missing=()
-for package in "${packages[@]}"; do
-    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
-        missing+=("$package")
-    fi
-done
-if [ ${#missing[@]} -ne 0 ]; then
-    echo "Installing: ${missing[*]}"
-    sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    export DEBIAN_FRONTEND=noninteractive
-    "${sudo[@]}" apt-get update -qq
-    "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+scripts/bootstrap.sh --web
 
 # Debian's emscripten finds its JavaScript tools (acorn) in Debian's Node module folder, which a
 # Node from elsewhere does not search; the wasm preset sets it for cmake, this for everything.
