@@ -27,16 +27,11 @@ long double ToLongDouble(const Limit& h) {
     return static_cast<long double>(h.numerator) / static_cast<long double>(h.denominator);
 }
 
-// A rate as an exact fraction, both parts below 2^53.
-struct Fraction {
-    uint64_t numerator;
-    uint64_t denominator;
-};
-
 // Whether the ratio of rate r to reference g, the crystal's ppm on the worse side, is at most
 // H^(1/k) both ways: (r (1 + c) / g)^k <= H and (g / (r (1 - c)))^k <= H, as products of up
 // to 4 x 3 + 1 factors below 2^53 (below 2^420 each).
-bool WithinRoot(const Fraction& r, const Fraction& g, uint32_t ppm, const Limit& h, size_t k) {
+bool WithinRoot(const ProducedRate& r, const ProducedRate& g, uint32_t ppm, const Limit& h,
+                size_t k) {
     if (ppm >= kMillion) {
         return false;  // this end's rate may be anything down to nothing
     }
@@ -63,7 +58,7 @@ bool WithinRoot(const Fraction& r, const Fraction& g, uint32_t ppm, const Limit&
     return CompareProducts(leftUsed, rightUsed) <= 0;
 }
 
-LinkVerdict Judge(const Fraction& r, const Fraction& g, uint32_t ppm, const Limit& h,
+LinkVerdict Judge(const ProducedRate& r, const ProducedRate& g, uint32_t ppm, const Limit& h,
                   size_t okRoot) {
     if (WithinRoot(r, g, ppm, h, okRoot)) {
         return LinkVerdict::Ok;
@@ -73,25 +68,6 @@ LinkVerdict Judge(const Fraction& r, const Fraction& g, uint32_t ppm, const Limi
 
 LinkVerdict Worse(LinkVerdict a, LinkVerdict b) {
     return static_cast<int>(a) > static_cast<int>(b) ? a : b;
-}
-
-// The far end's rate and the oversampling it receives at (0: this end's), when known.
-struct FarEndRate {
-    Fraction rate;
-    uint32_t oversampling;
-};
-
-std::optional<FarEndRate> KnownFarEnd(const LinkConditions& conditions, uint32_t desired,
-                                      const std::optional<FarEndSetting>& uart) {
-    if (uart) {
-        return FarEndRate{{uart->produced.numerator, uart->produced.denominator},
-                          uart->oversampling};
-    }
-    if (conditions.farEndPpm) {
-        const auto scaled = static_cast<uint64_t>(int64_t{1000000} + *conditions.farEndPpm);
-        return FarEndRate{{uint64_t{desired} * scaled, kMillion}, 0};
-    }
-    return std::nullopt;
 }
 
 // The limit of the tighter receiver: H grows with the oversampling.
@@ -161,6 +137,18 @@ std::optional<FrameFormat> ParseFrameFormat(std::string_view text) {
         return std::nullopt;
     }
     return frame;
+}
+
+std::optional<FarEndRate> KnownFarEnd(const LinkConditions& conditions, uint32_t desired,
+                                      const std::optional<FarEndSetting>& uart) {
+    if (uart) {
+        return FarEndRate{uart->produced, uart->oversampling};
+    }
+    if (conditions.farEndPpm) {
+        const auto scaled = static_cast<uint64_t>(int64_t{1000000} + *conditions.farEndPpm);
+        return FarEndRate{{uint64_t{desired} * scaled, kMillion}, 0};
+    }
+    return std::nullopt;
 }
 
 const char* VerdictName(LinkVerdict verdict) {
@@ -259,7 +247,7 @@ LinkMargin JudgeLink(uint32_t clock, const UartSettings& settings, uint32_t desi
         return margin;
     }
     // e = (8C - b R) / (b R); b R < 2^60 for any 32-bit rate and register product.
-    const Fraction rate{uint64_t{clock} * 8, registers};
+    const ProducedRate rate{uint64_t{clock} * 8, registers};
     const uint64_t target = uint64_t{desired} * registers;
     const Int128 difference = Int128{rate.numerator} - Int128{target};
     margin.errorNumerator = static_cast<int64_t>(difference);
@@ -279,7 +267,7 @@ LinkMargin JudgeLink(uint32_t clock, const UartSettings& settings, uint32_t desi
     if (!far) {
         margin.verdict = Judge(rate, {desired, 1}, ppm, ReceiverLimit(t, sampled), 4);
     } else {
-        const Fraction& f = far->rate;
+        const ProducedRate& f = far->rate;
         margin.fromFarEnd = Judge(rate, f, ppm, ReceiverLimit(t, sampled), 2);
         margin.towardsFarEnd =
             far->oversampling != 0

@@ -61,6 +61,15 @@ struct LinkConditions {
     std::optional<FarEndUart> farEndUart;  // or the far end by its rate generator
 };
 
+// The far end's exact rate and the oversampling it receives at (0: this end's), when known:
+// a far-end UART's own setting for the rate, or the percentage's desired x (1 + ppm / 10^6).
+struct FarEndRate {
+    ProducedRate rate;
+    uint32_t oversampling = 0;
+};
+std::optional<FarEndRate> KnownFarEnd(const LinkConditions& conditions, uint32_t desired,
+                                      const std::optional<FarEndSetting>& uart);
+
 enum class LinkVerdict { Ok, Tight, Fails };
 const char* VerdictName(LinkVerdict verdict);  // "ok", "tight", "fails"
 
