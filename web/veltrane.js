@@ -94,6 +94,7 @@ function calculate(core) {
   // As the window does: the results go first, then come back only for values it accepts.
   clearResults();
   clearErrors('clock-error');
+  keepAddress();
   const answer = core.query(texts());
   if (showRefusal(answer, $('calculator'), 'clock-error')) {
     return;
@@ -233,6 +234,48 @@ function inputsOf(reads) {
   };
 }
 
+// The page's address carries its inputs and the link answer last asked for, so that a copied
+// link opens the same answers: ?crystal=1843200&scale=-2&max=...&rate=115200&mode=table. Each
+// parameter is a box's element id (the far end's is far-end), and mode one of linkModes.
+const linkModes = {
+  table: 'show-table',
+  settings: 'show-settings',
+  decode: 'decode',
+  crystals: 'find-crystals',
+};
+const addressBoxes = ['crystal', 'scale', 'max', 'rate', 'frame', 'ppm', 'far-end'];
+let mode = null;  // the link answer last asked for: a key of linkModes
+
+function keepAddress() {
+  const params = new URLSearchParams();
+  for (const id of addressBoxes) {
+    if ($(id).value) {
+      params.set(id, $(id).value);
+    }
+  }
+  if (mode) {
+    params.set('mode', mode);
+    if (mode === 'settings') {
+      params.set('rank', $('rank').value);
+    }
+    if (mode === 'decode') {
+      params.set('registers', $('registers').value);
+    }
+  }
+  history.replaceState(null, '', `?${params}`);
+}
+
+// Fills the boxes from the address.
+function readAddress() {
+  const params = new URLSearchParams(location.search);
+  for (const id of [...addressBoxes, 'rank', 'registers']) {
+    if (params.has(id)) {
+      $(id).value = params.get(id);
+    }
+  }
+  mode = linkModes[params.get('mode')] ? params.get('mode') : null;
+}
+
 // Shows a link answer; one from the worker marks the page busy (aria-busy on the report) and
 // keeps the buttons from asking again until it comes. The buttons are only marked
 // aria-disabled, so that the one pressed keeps the focus.
@@ -243,6 +286,8 @@ async function answerLink(core, id) {
   }
   const [ask, title, name, reads] = linkAnswers[id];
   clearErrors('link-error');
+  mode = Object.keys(linkModes).find((key) => linkModes[key] === id);
+  keepAddress();
   const inputs = inputsOf(reads);
   const heading = `${typeof title === 'function' ? title() : title}: ${inputs.text}`;
   const file = `${name}_${inputs.file}`;
@@ -288,6 +333,10 @@ async function start() {
     $(id).addEventListener('input', clearReport);
   }
   $('copy-lines').addEventListener('click', () => copy($('lines').textContent));
+  $('copy-link').addEventListener('click', () => {
+    keepAddress();
+    copy(location.href);
+  });
   $('link').addEventListener('submit', (event) => {
     event.preventDefault();
     // Enter in the registers box decodes; elsewhere it shows the standard rates.
@@ -306,11 +355,14 @@ async function start() {
     announce('Survey done.');
   });
 
-  // The window's start: the 18 MBaud preset, a desired rate of 18000000 and one Calculate.
+  // The window's start: the 18 MBaud preset, a desired rate of 18000000 and one Calculate; a
+  // link's inputs over it, and its answer in place of the standard rates.
   applyPreset('preset-18m');
   $('rate').value = '18000000';
+  readAddress();
+  const linked = linkModes[mode] ?? 'show-table';
   calculate(core);
-  answerLink(core, 'show-table');
+  answerLink(core, linked);
   announce(`Ready: the core loaded in ${loaded.toFixed(1)} ms.`);
   document.documentElement.dataset.ready = 'true';
 }

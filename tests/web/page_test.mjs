@@ -384,6 +384,39 @@ try {
     await page.setViewport({ width: 800, height: 600 });
   });
 
+  // A link carries every input and the answer shown: opened, it fills the boxes and shows the
+  // answers; Calculate and each link answer keep the address current, and Copy Link copies it.
+  await check('the link round trip', async () => {
+    const linked = await browser.newPage();
+    linked.on('pageerror', (error) => errors.push(error.message));
+    await linked.goto(`${url}?crystal=1843200&scale=-2&max=460800&rate=115200&frame=7E1&ppm=50` +
+                      '&far-end=0.5&mode=settings&rank=margin');
+    await linked.waitForSelector('html[data-ready="true"]', { timeout: 20000 });
+    const clock = ['--crystal', '1843200', '--scale', '-2', '--max', '460800'];
+    expectEqual(await linked.$eval('#lines', (e) => e.textContent),
+                calcOutput([...clock, '115200'], [0, 1]).stdout, 'the result lines');
+    const settings = calcOutput([...clock, ...conditions, '--alternatives=10', '--rank', 'margin',
+                                 '115200']).stdout;
+    expectEqual(JSON.stringify(await linked.$$eval('#report-table tr', (trs) =>
+      trs.map((tr) => [...tr.cells].map((cell) => cell.textContent)))),
+                JSON.stringify(textRows(settings.slice(settings.indexOf('\n') + 1))), 'settings');
+
+    const address = () => linked.evaluate(() => location.search);
+    await linked.$eval('#rate', (input) => { input.value = '9600'; });
+    await linked.click('#calculate');
+    expectEqual(await address(), '?crystal=1843200&scale=-2&max=460800&rate=9600&frame=7E1' +
+                '&ppm=50&far-end=0.5&mode=settings&rank=margin', 'the address after Calculate');
+    await linked.click('#decode');
+    const decoded = await address();
+    expectEqual(decoded.endsWith('&mode=decode&registers=2%2C16%2C152'), true, decoded);
+    await linked.evaluate(() => {
+      navigator.clipboard.writeText = async (copied) => { window.copied = copied; };
+    });
+    await linked.click('#copy-link');
+    expectEqual(await linked.evaluate(() => window.copied), `${url}${decoded}`, 'the link copied');
+    await linked.close();
+  });
+
   await check('survey report', async () => {
     await page.click('aria/Run Survey[role="button"]');
     expectEqual(await text('#survey'), calcOutput(['--survey']).stdout, 'survey');
