@@ -45,26 +45,27 @@ function announce(text) {
   $('status').textContent = text;
 }
 
-// Shows the core's refusal beside its box and moves the focus there, or in the form's own line
-// for the clock; a calculator box refused while a link answer was asked for is told in both
-// places. True when there was a refusal.
+// Shows the core's refusal beside its box and moves the focus there, or for the clock in the
+// form's own line, marking its three boxes; a calculator box refused while a link answer was
+// asked for is told in both places, and named in the link's. True when there was a refusal.
 function showRefusal(answer, form, formError) {
   if (!answer.error) {
     return false;
   }
   const { box, message } = answer.error;
-  const input = boxes[box] ? $(boxes[box]) : null;
-  // Told away from its box, a message names the box.
-  const named = input ? `${labelOf(input)}: ${message}` : message;
-  if (!input || !form.contains(input)) {
-    $(formError).textContent = named;
+  const marked = box === 'clock' ? [$('crystal'), $('scale'), $('max')] : [$(boxes[box])];
+  const named = `${marked.map(labelOf).join(', ')}: ${message}`;
+  if (box === 'clock' || !form.contains(marked[0])) {
+    $(formError).textContent = form.contains(marked[0]) ? message : named;
+  }
+  if (box !== 'clock') {
+    $(`${marked[0].id}-error`).textContent = message;
   }
   announce(named);
-  if (input) {
-    $(input.getAttribute('aria-describedby')).textContent = message;
+  for (const input of marked) {
     input.setAttribute('aria-invalid', 'true');
-    input.focus();
   }
+  marked[0].focus();
   return true;
 }
 

@@ -13,10 +13,14 @@ const types = {
   '.js': 'text/javascript; charset=utf-8',
   '.css': 'text/css; charset=utf-8',
   '.wasm': 'application/wasm',
+  '.svg': 'image/svg+xml',
+  '.png': 'image/png',
+  '.webmanifest': 'application/manifest+json',
 };
 
-// Serves the files below pageDir and nothing else; resolves to the server and its address.
-export async function servePage(pageDir) {
+// Serves the files below pageDir and nothing else, each under its type (or one of wrongTypes,
+// by extension); resolves to the server and its address.
+export async function servePage(pageDir, wrongTypes = {}) {
   const root = resolve(pageDir);
   const server = createServer((request, response) => {
     const path = new URL(request.url, 'http://localhost').pathname;
@@ -25,7 +29,8 @@ export async function servePage(pageDir) {
       response.writeHead(404).end();
       return;
     }
-    response.writeHead(200, { 'Content-Type': types[extname(file)] ?? 'application/octet-stream' });
+    const type = wrongTypes[extname(file)] ?? types[extname(file)] ?? 'application/octet-stream';
+    response.writeHead(200, { 'Content-Type': type });
     response.end(readFileSync(file));
   });
   await new Promise((done) => server.listen(0, '127.0.0.1', done));

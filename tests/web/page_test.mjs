@@ -44,15 +44,25 @@ async function check(name, body) {
 }
 function expectEqual(actual, expected, what) {
   if (actual !== expected) {
-    throw new Error(`${what}:\n  page:          ${JSON.stringify(actual)}\n` +
-                    `  veltrane-calc: ${JSON.stringify(expected)}`);
+    throw new Error(`${what}:\n  page:   ${JSON.stringify(actual)}\n` +
+                    `  wanted: ${JSON.stringify(expected)}`);
   }
 }
 
 try {
   const page = await browser.newPage();
   const errors = [];
-  page.on('pageerror', (error) => errors.push(error.message));
+  // Every script error and every failing request of the pages the test opens on the server.
+  const watch = (watched) => {
+    watched.on('pageerror', (error) => errors.push(error.message));
+    watched.on('requestfailed', (request) => errors.push(`${request.url()} failed`));
+    watched.on('response', (response) => {
+      if (response.status() >= 400) {
+        errors.push(`${response.url()}: ${response.status()}`);
+      }
+    });
+  };
+  watch(page);
   await page.goto(url);
   await page.waitForSelector('html[data-ready="true"]', { timeout: 20000 });
 
@@ -71,9 +81,11 @@ try {
     return handle;
   };
   const value = async (label) => (await box(label)).evaluate((input) => input.value);
-  // The message a box is described by, or the form's own line.
+  // The message a box is described by (beside its hint).
   const message = async (label) => (await box(label)).evaluate(
-    (input) => document.getElementById(input.getAttribute('aria-describedby')).textContent);
+    (input) => input.getAttribute('aria-describedby').split(' ')
+      .map((id) => document.getElementById(id)).find((e) => e.classList.contains('error'))
+      .textContent);
   const text = (selector) => page.$eval(selector, (element) => element.textContent);
 
   // Typed into the calculator, Enter in the last box: name, boxes (a preset button first when
@@ -179,6 +191,9 @@ try {
       const shownText = shown === 'clock' ? await text('#clock-error')
                                           : await message(labels[shown]);
       expectEqual(`veltrane-calc: ${options[shown]}: ${shownText}\n`, line, 'message');
+      const marked = await page.$$eval('#calculator [aria-invalid="true"]',
+                                       (inputs) => inputs.map((input) => input.id).join());
+      expectEqual(marked, shown === 'clock' ? 'crystal,scale,max' : shown, 'marked');
       expectEqual(await value('Exact Baudrate'), '', 'the results cleared');
     });
   }
@@ -263,6 +278,34 @@ try {
       await expectTable(name.startsWith('settings') ? text.slice(text.indexOf('\n') + 1) : text);
     });
   }
+
+  // A calculator box refused for a link answer is named in the link's line.
+  await check('a calculator value refused for a link answer', async () => {
+    await fillLink();
+    await type('Crystal Frequency', 'abc');
+    await page.click('aria/Show Table[role="button"]');
+    const line = calcOutput(['--crystal', 'abc', '--table'], [2]).stderr;
+    expectEqual(`veltrane-calc: --crystal: ${await message('Crystal Frequency')}\n`, line,
+                'the message beside the box');
+    expectEqual(await text('#link-error'), `Crystal Frequency: ${await message('Crystal Frequency')}`,
+                "the link's line");
+    await type('Crystal Frequency', '1843200');
+  });
+
+  // Each box says its unit or its terms beside its label, and a box that takes a sign offers a
+  // minus on a phone's keyboard (no number pad).
+  await check('hints', async () => {
+    const boxes = await page.$$eval('form input:not([readonly])', (inputs) => inputs.map((input) => ({
+      id: input.id,
+      hint: input.getAttribute('aria-describedby').split(' ')
+        .map((id) => document.getElementById(id)).find((e) => e.classList.contains('hint'))
+        ?.textContent ?? '',
+      mode: input.inputMode,
+    })));
+    expectEqual(boxes.filter((b) => !b.hint).map((b) => b.id).join(), '', 'boxes without a hint');
+    expectEqual(boxes.filter((b) => ['scale', 'far-end'].includes(b.id) && b.mode).map((b) => b.id)
+      .join(), '', 'signed boxes with a number pad');
+  });
 
   await check('link values refused', async () => {
     for (const [label, typed, args] of [
@@ -388,7 +431,7 @@ try {
   // answers; Calculate and each link answer keep the address current, and Copy Link copies it.
   await check('the link round trip', async () => {
     const linked = await browser.newPage();
-    linked.on('pageerror', (error) => errors.push(error.message));
+    watch(linked);
     await linked.goto(`${url}?crystal=1843200&scale=-2&max=460800&rate=115200&frame=7E1&ppm=50` +
                       '&far-end=0.5&mode=settings&rank=margin');
     await linked.waitForSelector('html[data-ready="true"]', { timeout: 20000 });
@@ -415,6 +458,36 @@ try {
     await linked.click('#copy-link');
     expectEqual(await linked.evaluate(() => window.copied), `${url}${decoded}`, 'the link copied');
     await linked.close();
+  });
+
+  // Where the module cannot load, the page says what it needs, and Enter submits nothing; without
+  // script, the notice shows.
+  await check('without modules', async () => {
+    const { server: wrongServer, url: wrongUrl } = await servePage(pageDir, { '.js': 'text/plain' });
+    try {
+      for (const [where, address, script] of [
+        ['.js as text/plain', wrongUrl, true],
+        ['a file', `file://${join(pageDir, 'index.html')}`, true],
+        ['no script', url, false]]) {
+        const bare = await browser.newPage();
+        await bare.setJavaScriptEnabled(script);
+        await bare.goto(address);
+        if (script) {
+          await bare.waitForFunction(
+            () => document.getElementById('status').textContent.includes('served over HTTP'),
+            { timeout: 5000 });
+        } else {
+          expectEqual(await bare.$eval('noscript', (e) => e.textContent.length > 0), true, 'notice');
+        }
+        await bare.type('#crystal', '1');
+        await bare.keyboard.press('Enter');
+        await new Promise((done) => setTimeout(done, 200));
+        expectEqual(bare.url(), address, `the address after Enter, ${where}`);
+        await bare.close();
+      }
+    } finally {
+      wrongServer.close();
+    }
   });
 
   await check('survey report', async () => {
