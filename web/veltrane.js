@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The page: the calculator and the link answers over the core (veltrane_core.js, WebAssembly).
 // Every answer and every refusal comes from the core, worded as veltrane-calc words them; this
-// file only moves texts between the boxes and the core. Nothing is stored and nothing is sent.
+// file only moves texts between the boxes and the core. Nothing is sent; nothing but the page's
+// own files (service_worker.js.in) is kept.
 import createVeltraneCore from './veltrane_core.js';
 
 const $ = (id) => document.getElementById(id);
@@ -366,6 +367,9 @@ async function start() {
   answerLink(core, linked);
   announce(`Ready: the core loaded in ${loaded.toFixed(1)} ms.`);
   document.documentElement.dataset.ready = 'true';
+  // Once opened, the page works offline: the service worker keeps its files. (None where the
+  // browser has none, or refuses one, as in a private window.)
+  navigator.serviceWorker?.register('service_worker.js').catch(() => {});
 }
 
 start().catch((error) => {

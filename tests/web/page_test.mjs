@@ -490,6 +490,32 @@ try {
     }
   });
 
+  // After one visit the page loads and calculates with no server and the network off: the
+  // service worker serves every file, the core's worker's included (the crystal finder).
+  await check('offline after one visit', async () => {
+    const { server: once, url: onceUrl } = await servePage(pageDir);
+    const offline = await browser.newPage();
+    offline.on('pageerror', (error) => errors.push(error.message));
+    try {
+      await offline.goto(onceUrl);
+      await offline.waitForSelector('html[data-ready="true"]', { timeout: 20000 });
+      await offline.waitForFunction(() => navigator.serviceWorker.controller, { timeout: 20000 });
+      await new Promise((done) => once.close(done));
+      await offline.setOfflineMode(true);
+      await offline.goto(`${onceUrl}?crystal=1843200&scale=-2&max=460800&rate=115200&mode=crystals`);
+      await offline.waitForSelector('html[data-ready="true"]', { timeout: 20000 });
+      expectEqual(await offline.$eval('#lines', (e) => e.textContent),
+                  calcOutput(['--crystal', '1843200', '--scale', '-2', '--max', '460800', '115200'])
+                    .stdout, 'the result lines offline');
+      await offline.waitForSelector('#report:not([aria-busy]):not([hidden])', { timeout: 60000 });
+      expectEqual(await offline.$eval('#report-title', (e) => e.textContent.split(':')[0]),
+                  'Crystals', 'the crystal finder offline');
+    } finally {
+      await offline.close();
+      once.closeAllConnections?.();
+    }
+  });
+
   await check('survey report', async () => {
     await page.click('aria/Run Survey[role="button"]');
     expectEqual(await text('#survey'), calcOutput(['--survey']).stdout, 'survey');
