@@ -4,8 +4,15 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSettings>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -29,34 +36,75 @@ void KeepNoDialogSettings() {
 
 }  // namespace
 
+ExportFileCalls g_exportFileCalls = {::write, ::fsync, ::close, ::rename};
+
 bool WriteWholeFile(const QString& fileName, const QByteArray& bytes, QString& why) {
-    QSaveFile file(fileName);
-    // Unbuffered, so that each write reaches the system at once and reports its own failure;
-    // the flush before the commit catches anything left all the same.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        why = file.errorString();
+    const auto fail = [&why](int error) {
+        why = QString::fromLocal8Bit(std::strerror(error));
         return false;
+    };
+    // Through a link, the file it names is replaced and the link stays.
+    const QFileInfo info(fileName);
+    const QString canonical = info.canonicalFilePath();
+    const QFileInfo target(canonical.isEmpty() ? info.absoluteFilePath() : canonical);
+    const QByteArray path = QFile::encodeName(target.absoluteFilePath());
+    struct stat old {};
+    const bool exists = ::stat(path.constData(), &old) == 0;
+    // The rename could replace a file the user may not write; it is refused as writing to it
+    // would be.
+    if (exists && ::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) != 0) {
+        return fail(errno);
     }
+
+    // The temporary file, hidden beside the target so that the rename stays on its file system;
+    // created with the permissions a new file gets (the umask applies), or the old file's.
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; fd < 0; ++attempt) {
+        temporary =
+            QFile::encodeName(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+                              QStringLiteral(".%1").arg(QRandomGenerator::global()->generate(), 8,
+                                                        16, QLatin1Char('0')));
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && (errno != EEXIST || attempt == 100)) {
+            return fail(errno);
+        }
+    }
+    if (exists) {
+        // Where the file system keeps no permissions, the export has its defaults.
+        static_cast<void>(::fchmod(fd, old.st_mode & 07777));
+    }
+    const auto discard = [&](int error, bool open) {
+        if (open) {
+            g_exportFileCalls.close(fd);
+        }
+        ::unlink(temporary.constData());
+        return fail(error);
+    };
+
     // A write may take only part of what it is given (the disk fills up or the file-size limit
     // is reached); the next write then fails with the reason.
-    qint64 done = 0;
+    qsizetype done = 0;
     while (done < bytes.size()) {
-        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        const ssize_t written = g_exportFileCalls.write(fd, bytes.constData() + done,
+                                                        static_cast<size_t>(bytes.size() - done));
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
         if (written <= 0) {
-            why = file.errorString();
-            file.cancelWriting();
-            return false;
+            return discard(written < 0 ? errno : EIO, true);
         }
         done += written;
     }
-    if (!file.flush()) {
-        why = file.errorString();
-        file.cancelWriting();
-        return false;
+    // A network or failing disk may tell a lost write only here, or only when the file closes.
+    if (g_exportFileCalls.sync(fd) != 0) {
+        return discard(errno, true);
     }
-    if (!file.commit()) {
-        why = file.errorString();
-        return false;
+    if (g_exportFileCalls.close(fd) != 0) {
+        return discard(errno, false);  // the descriptor is gone whatever close said
+    }
+    if (g_exportFileCalls.rename(temporary.constData(), path.constData()) != 0) {
+        return discard(errno, false);
     }
     return true;
 }
@@ -72,6 +120,15 @@ QString AskExportFileName(QWidget* parent, const QString& caption, const QString
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    // The dialog adds the chosen type's extension to a name typed without one, before it asks
+    // whether to replace a file of that name.
+    const auto takeSuffix = [&dialog](const QString& filter) {
+        // The first pattern's: "(*.svg)" gives "svg".
+        static const QRegularExpression kPattern(QStringLiteral("\\(\\*\\.([^ )]+)"));
+        dialog.setDefaultSuffix(kPattern.match(filter).captured(1));
+    };
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, takeSuffix);
+    takeSuffix(dialog.selectedNameFilter());
     dialog.selectFile(suggestedName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return {};

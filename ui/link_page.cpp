@@ -136,18 +136,20 @@ std::optional<WorkbenchInputs> CLinkPage::ReadInputs(QString& why) const {
     const std::string clockText = m_clock->text().toStdString();
     const std::optional<int64_t> clock = ParseStrictDecimal(clockText, 1, UINT32_MAX);
     if (!clock) {
-        why = UiText(kRefused).arg(m_clock->text(), UiText(kRateValues));
+        why = NamedProblem(UiText(kClockName),
+                           UiText(kRefused).arg(m_clock->text(), UiText(kRateValues)));
         return std::nullopt;
     }
     const std::optional<int64_t> crystal =
         ParseStrictDecimal(m_crystal->text().toStdString(), 1, UINT32_MAX);
     if (!crystal) {
-        why = UiText(kRefused).arg(m_crystal->text(), UiText(kRateValues));
+        why = NamedProblem(UiText(kCrystalName),
+                           UiText(kRefused).arg(m_crystal->text(), UiText(kRateValues)));
         return std::nullopt;
     }
     inputs.crystalHz = static_cast<uint32_t>(*crystal);
     if (!IsClockInExactDomain(inputs.crystalHz, inputs.clockScale, inputs.maxBaud)) {
-        why = UiText(kOutOfRange);
+        why = NamedProblem(UiText(kCrystalName), UiText(kOutOfRange));
         return std::nullopt;
     }
     inputs.link.farEndPpm.reset();
@@ -160,6 +162,7 @@ void CLinkPage::Recompute() {
     QString why;
     const std::optional<WorkbenchInputs> inputs = m_shown ? ReadInputs(why) : std::nullopt;
     m_problem->SetMessage(why);
+    SetPageProblem(why);
     m_apply->setEnabled(inputs.has_value());
     if (!inputs) {
         return;

@@ -377,6 +377,9 @@ bool CPlotPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool CPlotPage::SaveImage(const QString& fileName) {
+    if (!MayExport()) {
+        return false;
+    }
     // Drawn into memory first: the image writers do not all tell a failed write.
     QByteArray image;
     QBuffer buffer(&image);

@@ -18,6 +18,8 @@ constexpr char kCopied[] = QT_TRANSLATE_NOOP("Veltrane", "Copied %1 rows");
 constexpr char kWrote[] = QT_TRANSLATE_NOOP("Veltrane", "Wrote %1");
 constexpr char kNotWritten[] =
     QT_TRANSLATE_NOOP("Veltrane", "Could not write %1: %2; any old file is kept");
+constexpr char kNamedProblem[] = QT_TRANSLATE_NOOP("Veltrane", "%1: %2");
+constexpr char kNotExported[] = QT_TRANSLATE_NOOP("Veltrane", "Nothing exported: %1");
 
 }  // namespace
 
@@ -33,7 +35,19 @@ void CWorkbenchPage::SetStatus(const QString& text) {
     emit statusChanged(text);
 }
 
+bool CWorkbenchPage::MayExport() {
+    const QString& problem = m_inputProblem.isEmpty() ? m_pageProblem : m_inputProblem;
+    if (problem.isEmpty()) {
+        return true;
+    }
+    SetStatus(UiText(kNotExported).arg(problem));
+    return false;
+}
+
 void CWorkbenchPage::CopyShownRows(const QTableView& view) {
+    if (!MayExport()) {
+        return;
+    }
     const QAbstractItemModel& shown = *view.model();
     std::vector<int> rows;
     for (const QModelIndex& index : view.selectionModel()->selectedRows()) {
@@ -65,6 +79,9 @@ void CWorkbenchPage::CopyShownRows(const QTableView& view) {
 }
 
 bool CWorkbenchPage::ExportTableCsv(const CWorkbenchTableModel& model, const QString& fileName) {
+    if (!MayExport()) {
+        return false;
+    }
     const QByteArray csv = model.ToText({}, QLatin1Char(',')).toUtf8();
     QString why;
     if (!WriteWholeFile(fileName, csv, why)) {
@@ -73,6 +90,10 @@ bool CWorkbenchPage::ExportTableCsv(const CWorkbenchTableModel& model, const QSt
     }
     SetStatus(UiText(kWrote).arg(fileName));
     return true;
+}
+
+QString NamedProblem(const QString& box, const QString& why) {
+    return UiText(kNamedProblem).arg(box, why);
 }
 
 QTableView* NewPageTable(QAbstractItemModel* model, const QString& accessibleName) {

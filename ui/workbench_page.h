@@ -28,12 +28,20 @@ public:
     // Shows inputs, the configuration box's values once all of them read.
     virtual void Show(const WorkbenchInputs& inputs) = 0;
     const QString& Status() const { return m_status; }
+    // Why the page shows the values of an earlier configuration, the refused box named
+    // ("Desired rate in baud: '9600x' is not ..."); empty once every box reads.
+    void SetInputProblem(const QString& problem) { m_inputProblem = problem; }
 
 signals:
     void statusChanged(const QString& text);
 
 protected:
     void SetStatus(const QString& text);
+    // The page's own boxes' problem, as SetInputProblem's.
+    void SetPageProblem(const QString& problem) { m_pageProblem = problem; }
+    // Whether the shown table or plot is of the boxes' values; when it is not, nothing may be
+    // copied or written, and the status line says why.
+    bool MayExport();
     // Copies the rows selected in view (all when none), in the order shown, as tab-separated
     // display text under the header line, and says so in the status line.
     void CopyShownRows(const QTableView& view);
@@ -43,7 +51,12 @@ protected:
 private:
     QString m_title;
     QString m_status;
+    QString m_inputProblem;
+    QString m_pageProblem;
 };
+
+// A box's problem with the box named: "<box>: <why>".
+QString NamedProblem(const QString& box, const QString& why);
 
 // A message beside a box or in the status line: one line, cut short with an ellipsis where
 // there is no room (the whole text in its tooltip), so that it never widens the window nor

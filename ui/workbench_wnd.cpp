@@ -246,11 +246,20 @@ bool CWorkbenchWnd::ReadInputs() {
 }
 
 void CWorkbenchWnd::Recompute() {
-    if (!ReadInputs()) {
-        return;  // the pages keep showing the last configuration that read
+    const bool read = ReadInputs();
+    // The pages keep showing the last configuration that read, and say so when asked for it.
+    QString problem;
+    for (size_t i = 0; i < kInputCount && problem.isEmpty(); ++i) {
+        if (!m_errors[i]->text().isEmpty()) {
+            problem = NamedProblem(UiText(kFields[i].name), m_errors[i]->text());
+        }
     }
     for (int i = 0; i < m_tabs->count(); ++i) {
-        static_cast<CWorkbenchPage*>(m_tabs->widget(i))->Show(m_inputs);
+        auto* page = static_cast<CWorkbenchPage*>(m_tabs->widget(i));
+        page->SetInputProblem(problem);
+        if (read) {
+            page->Show(m_inputs);
+        }
     }
 }
 

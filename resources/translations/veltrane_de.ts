@@ -655,5 +655,9 @@ Teiler %6, Times Clock %7, Vorteiler %8</translation>
         <source>950: a 950-type UART</source>
         <translation>950: ein UART vom Typ 950</translation>
     </message>
+    <message>
+        <source>Nothing exported: %1</source>
+        <translation>Nichts exportiert: %1</translation>
+    </message>
 </context>
 </TS>
