@@ -25,10 +25,11 @@ constexpr char kRatesName[] = QT_TRANSLATE_NOOP("Veltrane", "Rates the crystal m
 constexpr char kRateCount[] = QT_TRANSLATE_NOOP("Veltrane", "%1 rates");
 constexpr char kRateCountName[] = QT_TRANSLATE_NOOP("Veltrane", "Rates read");
 constexpr char kFind[] = QT_TRANSLATE_NOOP("Veltrane", "F&ind Crystals");
-constexpr char kCancel[] = QT_TRANSLATE_NOOP("Veltrane", "&Cancel Search");
+constexpr char kCancel[] = QT_TRANSLATE_NOOP("Veltrane", "Cancel Searc&h");
 constexpr char kProgressName[] = QT_TRANSLATE_NOOP("Veltrane", "Crystal search progress");
 constexpr char kApply[] = QT_TRANSLATE_NOOP("Veltrane", "A&pply Crystal");
 constexpr char kTableName[] = QT_TRANSLATE_NOOP("Veltrane", "Crystals ranked");
+constexpr char kExportName[] = "crystals.csv";
 constexpr char kNoRates[] = QT_TRANSLATE_NOOP("Veltrane", "give at least one rate");
 constexpr char kRatesProblem[] = QT_TRANSLATE_NOOP("Veltrane", "Rates: %1");
 constexpr char kSearching[] =
@@ -80,6 +81,7 @@ CCrystalPage::CCrystalPage(QWidget* parent) : CWorkbenchPage(UiText(kTitle), par
     m_view = NewPageTable(m_model, UiText(kTableName));
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     layout->addWidget(m_view);
+    layout->addLayout(AddTable(m_view, m_model, QString::fromLatin1(kExportName)));
 
     m_job = new CBackgroundJob<CrystalRanking>(
         m_progress, m_cancel, this, [this](CrystalRanking&& ranking) {

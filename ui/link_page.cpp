@@ -4,20 +4,16 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <algorithm>
 
 #include "service/far_end.h"
 #include "service/rate_service.h"
 #include "service/value_reading.h"
-#include "ui/export_file.h"
 
 namespace {
 
@@ -31,12 +27,8 @@ constexpr char kCrystal[] = QT_TRANSLATE_NOOP("Veltrane", "T&his end's crystal (
 constexpr char kCrystalName[] = QT_TRANSLATE_NOOP("Veltrane", "This end's crystal in Hz");
 constexpr char kProblemName[] = QT_TRANSLATE_NOOP("Veltrane", "Link page problem");
 constexpr char kTableName[] = QT_TRANSLATE_NOOP("Veltrane", "Both ends at the standard rates");
-constexpr char kCopy[] = QT_TRANSLATE_NOOP("Veltrane", "&Copy Rows");
-constexpr char kExport[] = QT_TRANSLATE_NOOP("Veltrane", "E&xport CSV...");
 constexpr char kApply[] = QT_TRANSLATE_NOOP("Veltrane", "A&pply Crystal");
-constexpr char kExportCaption[] = QT_TRANSLATE_NOOP("Veltrane", "Export CSV");
 constexpr char kExportName[] = "link.csv";
-constexpr char kExportFilter[] = QT_TRANSLATE_NOOP("Veltrane", "CSV files (*.csv)");
 constexpr char kOutOfRange[] =
     QT_TRANSLATE_NOOP("Veltrane", "this end's clock is out of range with this crystal");
 constexpr char kApplied[] = QT_TRANSLATE_NOOP(
@@ -91,27 +83,11 @@ CLinkPage::CLinkPage(QWidget* parent) : CWorkbenchPage(UiText(kTitle), parent) {
     m_view->setSortingEnabled(true);
     m_view->sortByColumn(-1, Qt::AscendingOrder);
     layout->addWidget(m_view, 1);
-    auto* buttons = new QHBoxLayout;
-    auto* copy = new QPushButton(UiText(kCopy));
-    auto* exportCsv = new QPushButton(UiText(kExport));
+    QHBoxLayout* buttons = AddTable(m_view, m_model, QString::fromLatin1(kExportName));
     m_apply = new QPushButton(UiText(kApply));
-    buttons->addWidget(copy);
-    buttons->addWidget(exportCsv);
-    buttons->addStretch();
     buttons->addWidget(m_apply);
     layout->addLayout(buttons);
 
-    connect(copy, &QPushButton::clicked, this, &CLinkPage::CopyRows);
-    auto* copyKey = new QShortcut(QKeySequence::Copy, m_view);
-    copyKey->setContext(Qt::WidgetShortcut);
-    connect(copyKey, &QShortcut::activated, this, &CLinkPage::CopyRows);
-    connect(exportCsv, &QPushButton::clicked, this, [this] {
-        const QString name = AskExportFileName(this, UiText(kExportCaption), UiText(kExportName),
-                                               UiText(kExportFilter));
-        if (!name.isEmpty()) {
-            ExportCsv(name);
-        }
-    });
     connect(m_apply, &QPushButton::clicked, this, &CLinkPage::Apply);
     connect(m_kind, &QComboBox::currentIndexChanged, this, &CLinkPage::Recompute);
     connect(m_clock, &QLineEdit::textChanged, this, &CLinkPage::Recompute);
@@ -169,14 +145,6 @@ void CLinkPage::Recompute() {
     }
     m_job->Start(
         [inputs = *inputs](const JobProgress&) { return CStandardRatesModel::Build(inputs); });
-}
-
-void CLinkPage::CopyRows() {
-    CopyShownRows(*m_view);
-}
-
-bool CLinkPage::ExportCsv(const QString& fileName) {
-    return ExportTableCsv(*m_model, fileName);
 }
 
 void CLinkPage::Apply() {

@@ -29,8 +29,6 @@ public:
     bool IsComputing() const { return m_job->IsRunning(); }
     void WaitForResult() { m_job->WaitForResult(); }
 
-    void CopyRows();
-    bool ExportCsv(const QString& fileName);
     void Apply();
 
 signals:

@@ -16,6 +16,7 @@ constexpr char kRankByName[] = QT_TRANSLATE_NOOP("Veltrane", "Rank settings by")
 constexpr char kByDeviation[] = QT_TRANSLATE_NOOP("Veltrane", "Deviation");
 constexpr char kByMargin[] = QT_TRANSLATE_NOOP("Veltrane", "Margin");
 constexpr char kTableName[] = QT_TRANSLATE_NOOP("Veltrane", "Settings for the desired rate");
+constexpr char kExportName[] = "settings.csv";
 constexpr char kShown[] = QT_TRANSLATE_NOOP("Veltrane", "%1 settings for %2 baud");
 
 }  // namespace
@@ -35,6 +36,7 @@ CSettingsPage::CSettingsPage(QWidget* parent) : CWorkbenchPage(UiText(kTitle), p
     layout->addLayout(row);
     m_view = NewPageTable(m_model, UiText(kTableName));
     layout->addWidget(m_view);
+    layout->addLayout(AddTable(m_view, m_model, QString::fromLatin1(kExportName)));
     connect(m_rankBy, &QComboBox::currentIndexChanged, this, &CSettingsPage::Compute);
     m_job =
         new CBackgroundJob<SettingsTable>(nullptr, nullptr, this, [this](SettingsTable&& table) {

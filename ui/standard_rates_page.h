@@ -21,10 +21,6 @@ public:
     bool IsComputing() const { return m_job->IsRunning(); }
     void WaitForResult() { m_job->WaitForResult(); }
 
-    // The selected rows (all when none is selected) as tab-separated text, in the order shown.
-    void CopyRows();
-    bool ExportCsv(const QString& fileName);
-
 private:
     CStandardRatesModel* m_model = nullptr;
     QSortFilterProxyModel* m_sorted = nullptr;

@@ -3,8 +3,12 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QPainter>
+#include <QPushButton>
+#include <QShortcut>
 #include <QTableView>
 #include <algorithm>
 #include <functional>
@@ -14,6 +18,10 @@
 
 namespace {
 
+constexpr char kCopy[] = QT_TRANSLATE_NOOP("Veltrane", "&Copy Rows");
+constexpr char kExport[] = QT_TRANSLATE_NOOP("Veltrane", "E&xport CSV...");
+constexpr char kExportCaption[] = QT_TRANSLATE_NOOP("Veltrane", "Export CSV");
+constexpr char kExportFilter[] = QT_TRANSLATE_NOOP("Veltrane", "CSV files (*.csv)");
 constexpr char kCopied[] = QT_TRANSLATE_NOOP("Veltrane", "Copied %1 rows");
 constexpr char kWrote[] = QT_TRANSLATE_NOOP("Veltrane", "Wrote %1");
 constexpr char kNotWritten[] =
@@ -44,13 +52,39 @@ bool CWorkbenchPage::MayExport() {
     return false;
 }
 
-void CWorkbenchPage::CopyShownRows(const QTableView& view) {
-    if (!MayExport()) {
+QHBoxLayout* CWorkbenchPage::AddTable(QTableView* view, const CWorkbenchTableModel* model,
+                                      const QString& exportName) {
+    m_table = view;
+    m_tableModel = model;
+    m_exportName = exportName;
+    auto* buttons = new QHBoxLayout;
+    auto* copy = new QPushButton(UiText(kCopy));
+    auto* exportCsv = new QPushButton(UiText(kExport));
+    buttons->addWidget(copy);
+    buttons->addWidget(exportCsv);
+    buttons->addStretch();
+    connect(copy, &QPushButton::clicked, this, &CWorkbenchPage::CopyRows);
+    // In place of the view's own Ctrl+C, which copies the current cell alone.
+    auto* copyKey = new QShortcut(QKeySequence::Copy, view);
+    copyKey->setContext(Qt::WidgetShortcut);
+    connect(copyKey, &QShortcut::activated, this, &CWorkbenchPage::CopyRows);
+    connect(exportCsv, &QPushButton::clicked, this, [this] {
+        const QString name =
+            AskExportFileName(this, UiText(kExportCaption), m_exportName, UiText(kExportFilter));
+        if (!name.isEmpty()) {
+            ExportCsv(name);
+        }
+    });
+    return buttons;
+}
+
+void CWorkbenchPage::CopyRows() {
+    if (m_table == nullptr || !MayExport()) {
         return;
     }
-    const QAbstractItemModel& shown = *view.model();
+    const QAbstractItemModel& shown = *m_table->model();
     std::vector<int> rows;
-    for (const QModelIndex& index : view.selectionModel()->selectedRows()) {
+    for (const QModelIndex& index : m_table->selectionModel()->selectedRows()) {
         rows.push_back(index.row());
     }
     if (rows.empty()) {
@@ -78,11 +112,11 @@ void CWorkbenchPage::CopyShownRows(const QTableView& view) {
     SetStatus(UiText(kCopied).arg(rows.size()));
 }
 
-bool CWorkbenchPage::ExportTableCsv(const CWorkbenchTableModel& model, const QString& fileName) {
-    if (!MayExport()) {
+bool CWorkbenchPage::ExportCsv(const QString& fileName) {
+    if (m_tableModel == nullptr || !MayExport()) {
         return false;
     }
-    const QByteArray csv = model.ToText({}, QLatin1Char(',')).toUtf8();
+    const QByteArray csv = m_tableModel->ToText({}, QLatin1Char(',')).toUtf8();
     QString why;
     if (!WriteWholeFile(fileName, csv, why)) {
         SetStatus(UiText(kNotWritten).arg(fileName, why));

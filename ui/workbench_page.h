@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 
+class QHBoxLayout;
 class QTableView;
 
 #include "ui/shown_text.h"
@@ -31,6 +32,11 @@ public:
     // Why the page shows the values of an earlier configuration, the refused box named
     // ("Desired rate in baud: '9600x' is not ..."); empty once every box reads.
     void SetInputProblem(const QString& problem) { m_inputProblem = problem; }
+    // The page's table: the selected rows (all when none is selected) as tab-separated text in
+    // the order shown, under the header line; the whole table as veltrane-calc --csv writes it.
+    // Each says in the status line what it did. A page without a table does nothing.
+    void CopyRows();
+    bool ExportCsv(const QString& fileName);
 
 signals:
     void statusChanged(const QString& text);
@@ -42,17 +48,20 @@ protected:
     // Whether the shown table or plot is of the boxes' values; when it is not, nothing may be
     // copied or written, and the status line says why.
     bool MayExport();
-    // Copies the rows selected in view (all when none), in the order shown, as tab-separated
-    // display text under the header line, and says so in the status line.
-    void CopyShownRows(const QTableView& view);
-    // Writes model's CSV whole or not at all, and says which in the status line.
-    bool ExportTableCsv(const CWorkbenchTableModel& model, const QString& fileName);
+    // Makes view, which shows model directly or sorted, the page's table, with Ctrl+C on it for
+    // Copy Rows. Returns a row with Copy Rows and Export CSV..., whose dialog suggests
+    // exportName, for the page to add its own buttons to.
+    QHBoxLayout* AddTable(QTableView* view, const CWorkbenchTableModel* model,
+                          const QString& exportName);
 
 private:
     QString m_title;
     QString m_status;
     QString m_inputProblem;
     QString m_pageProblem;
+    QTableView* m_table = nullptr;
+    const CWorkbenchTableModel* m_tableModel = nullptr;
+    QString m_exportName;
 };
 
 // A box's problem with the box named: "<box>: <why>".

@@ -136,10 +136,6 @@
         <translation>Quarze &amp;finden</translation>
     </message>
     <message>
-        <source>&amp;Cancel Search</source>
-        <translation>Suche &amp;abbrechen</translation>
-    </message>
-    <message>
         <source>Crystal search progress</source>
         <translation>Fortschritt der Quarzsuche</translation>
     </message>
@@ -658,6 +654,10 @@ Teiler %6, Times Clock %7, Vorteiler %8</translation>
     <message>
         <source>Nothing exported: %1</source>
         <translation>Nichts exportiert: %1</translation>
+    </message>
+    <message>
+        <source>Cancel Searc&amp;h</source>
+        <translation>Suche &amp;abbrechen</translation>
     </message>
 </context>
 </TS>

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -22,6 +23,7 @@
 #include "ui/dialog_builder.h"
 #include "ui/link_page.h"
 #include "ui/veltrane_dlg.h"
+#include "ui/workbench_page.h"
 #include "ui/workbench_wnd.h"
 
 namespace {
@@ -159,20 +161,6 @@ private slots:
         QVERIFY(QFile(dir.filePath(QStringLiteral("plot.svg"))).size() > 0);
     }
 
-    // Export CSV writes what veltrane-calc --table --crystal 1843200 --max 115200 --csv writes.
-    void exportEqualsTheCommandLine() {
-        CWorkbenchWnd workbench;
-        workbench.Follow(1843200, 1, 115200, 9600);
-        workbench.WaitForTables();
-        QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("table.csv"));
-        QVERIFY(workbench.ExportCsv(file));
-        QFile written(file);
-        QFile expected(QStringLiteral(VELTRANE_TABLE_CSV));
-        QVERIFY(written.open(QIODevice::ReadOnly) && expected.open(QIODevice::ReadOnly));
-        QCOMPARE(written.readAll(), expected.readAll());
-    }
-
     void badValueIsMarkedNextToItsBox() {
         CWorkbenchWnd workbench;
         workbench.Follow(72000000, 1, 18000000, 115200);
@@ -255,8 +243,82 @@ private slots:
         }
     }
 
-    // The pair's table as veltrane-calc --table --far-end-uart osr,48000000 --max 921600 --csv
-    // writes it; Apply puts this end's crystal into the calculator, a bad clock refuses.
+    // Every table page exports what veltrane-calc --csv writes for the same table.
+    void everyPageExportsTheCommandLinesCsv_data() {
+        QTest::addColumn<QStringList>("follow");  // crystal, scale, bound, desired
+        QTest::addColumn<QStringList>("boxes");   // accessible name, text, ...
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QStringList>("arguments");
+        const QStringList at72 = {"72000000", "1", "18000000", "115200"};
+        QTest::newRow("standard rates")
+            << QStringList{"1843200", "1", "115200", "9600"} << QStringList{} << 0
+            << QStringList{"--table", "--crystal", "1843200", "--max", "115200"};
+        QTest::newRow("standard rates, 9E1 against a fast far end")
+            << at72 << QStringList{"Frame format", "9E1", "Far end's rate error in percent", "1.2"}
+            << 0 << QStringList{"--table", "--frame", "9E1", "--far-end", "1.2"};
+        QTest::newRow("settings") << at72 << QStringList{} << 1
+                                  << QStringList{"--alternatives=200", "115200"};
+        QTest::newRow("settings by margin, 50 ppm")
+            << QStringList{"72000000", "1", "18000000", "5594176"}
+            << QStringList{"Rank settings by", "1", "Crystal tolerance in ppm", "50"} << 1
+            << QStringList{"--alternatives=200", "--rank", "margin", "--ppm", "50", "5594176"};
+        QTest::newRow("crystal finder")
+            << at72 << QStringList{"Rates the crystal must serve", "9600 115200 921600"} << 3
+            << QStringList{"--find-crystal", "--top", "1000", "9600", "115200", "921600"};
+        QTest::newRow("link") << QStringList{"72000000", "1", "921600", "115200"}
+                              << QStringList{"Far end's rate generator", "3",
+                                             "Far end's clock in Hz", "48000000"}
+                              << 4
+                              << QStringList{"--table", "--far-end-uart", "osr,48000000", "--max",
+                                             "921600"};
+    }
+
+    void everyPageExportsTheCommandLinesCsv() {
+        QFETCH(QStringList, follow);
+        QFETCH(QStringList, boxes);
+        QFETCH(int, tab);
+        QFETCH(QStringList, arguments);
+        CWorkbenchWnd workbench;
+        workbench.Follow(follow[0].toUInt(), follow[1].toInt(), follow[2].toUInt(),
+                         follow[3].toUInt());
+        for (qsizetype i = 0; i + 1 < boxes.size(); i += 2) {
+            bool found = false;
+            for (QWidget* box : workbench.findChildren<QWidget*>()) {
+                if (box->accessibleName() != boxes[i]) {
+                    continue;
+                }
+                found = true;
+                if (auto* edit = qobject_cast<QLineEdit*>(box)) {
+                    edit->setText(boxes[i + 1]);
+                    emit edit->textEdited(edit->text());
+                } else if (auto* choice = qobject_cast<QComboBox*>(box)) {
+                    choice->setCurrentIndex(boxes[i + 1].toInt());
+                }
+            }
+            QVERIFY2(found, qPrintable(boxes[i]));
+        }
+        QTest::qWait(200);  // the boxes are read once typing pauses
+        auto* page = static_cast<CWorkbenchPage*>(workbench.Tabs()->widget(tab));
+        if (tab == 3) {
+            workbench.FindCrystals();
+            QTRY_VERIFY_WITH_TIMEOUT(!workbench.IsCrystalSearchRunning(), 60000);
+        }
+        workbench.WaitForTables();
+        workbench.LinkPage()->WaitForResult();
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("table.csv"));
+        QVERIFY2(page->ExportCsv(file), qPrintable(workbench.StatusText()));
+        QFile written(file);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QProcess calc;
+        calc.setStandardInputFile(QProcess::nullDevice());  // no rates there
+        calc.start(QStringLiteral(VELTRANE_CALC), arguments << QStringLiteral("--csv"));
+        QVERIFY(calc.waitForFinished(60000));
+        QCOMPARE(written.readAll(), calc.readAllStandardOutput());
+    }
+
+    // The pair's table (its export is above); Apply puts this end's crystal into the calculator, a
+    // bad clock refuses.
     void linkPageAnswersForThePair() {
         CWorkbenchWnd workbench;
         workbench.Follow(72000000, 1, 921600, 115200);
@@ -273,14 +335,6 @@ private slots:
         }
         QVERIFY(row115200 >= 0);
         QCOMPARE(Cell(*page->Model(), row115200, 1), QStringLiteral("OSR=32 SBR=13"));
-        QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("link.csv"));
-        QVERIFY(page->ExportCsv(file));
-        QFile written(file);
-        QFile expected(QStringLiteral(VELTRANE_PAIR_CSV));
-        QVERIFY(written.open(QIODevice::ReadOnly) && expected.open(QIODevice::ReadOnly));
-        QCOMPARE(written.readAll(), expected.readAll());
-
         QSignalSpy applied(&workbench, &CWorkbenchWnd::crystalApplied);
         page->CrystalBox()->setText(QStringLiteral("14745600"));
         page->ApplyButton()->click();

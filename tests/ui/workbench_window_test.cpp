@@ -25,6 +25,7 @@
 #include "tests/ui/message_box_catcher.h"
 #include "ui/crystal_page.h"
 #include "ui/dialog_builder.h"
+#include "ui/link_page.h"
 #include "ui/plot_page.h"
 #include "ui/standard_rates_page.h"
 #include "ui/veltrane_dlg.h"
@@ -101,7 +102,7 @@ private slots:
         workbench.show();
         QTRY_VERIFY(!workbench.IsPlotRunning());
         for (QPushButton* cancel : {Button(workbench, QStringLiteral("&Cancel")),
-                                    Button(workbench, QStringLiteral("&Cancel Search"))}) {
+                                    Button(workbench, QStringLiteral("Cancel Searc&h"))}) {
             QVERIFY(cancel != nullptr && !cancel->isEnabled());
         }
         for (const QProgressBar* progress : workbench.findChildren<QProgressBar*>()) {
@@ -110,10 +111,10 @@ private slots:
         workbench.Tabs()->setCurrentIndex(3);
         QVERIFY(workbench.StatusText().isEmpty());  // nothing said on this page yet
         workbench.FindCrystals();
-        QVERIFY(Button(workbench, QStringLiteral("&Cancel Search"))->isEnabled());
+        QVERIFY(Button(workbench, QStringLiteral("Cancel Searc&h"))->isEnabled());
         QVERIFY(workbench.StatusText().startsWith(QStringLiteral("Crystal Finder: Searching")));
         workbench.CancelCrystalSearch();
-        QVERIFY(!Button(workbench, QStringLiteral("&Cancel Search"))->isEnabled());
+        QVERIFY(!Button(workbench, QStringLiteral("Cancel Searc&h"))->isEnabled());
         workbench.Tabs()->setCurrentIndex(2);
         QVERIFY(workbench.StatusText().startsWith(QStringLiteral("Plot: 400 rates")));
     }
@@ -249,20 +250,60 @@ private slots:
         }
     }
 
-    void copyRowsInTheOrderShown() {
+    // Ctrl+C on any page's table copies its selected rows, in the order shown, under the header.
+    void ctrlCCopiesRowsInTheOrderShown_data() {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<bool>("descending");    // by the first column
+        QTest::addColumn<QList<int>>("select");  // rows of the view
+        QTest::newRow("standard rates, sorted") << 0 << true << QList<int>{1, 0};
+        QTest::newRow("settings") << 1 << false << QList<int>{4, 2};
+        QTest::newRow("crystal finder") << 3 << false << QList<int>{1};
+        QTest::newRow("link, sorted") << 4 << true << QList<int>{3, 0};
+    }
+
+    void ctrlCCopiesRowsInTheOrderShown() {
+        QFETCH(int, tab);
+        QFETCH(bool, descending);
+        QFETCH(QList<int>, select);
         CWorkbenchWnd workbench;
+        workbench.show();
+        QVERIFY(QTest::qWaitForWindowActive(&workbench));
+        workbench.Tabs()->setCurrentIndex(tab);
+        if (tab == 3) {
+            workbench.CrystalPage()->RatesBox()->setText(QStringLiteral("9600 115200"));
+            workbench.FindCrystals();
+            QTRY_VERIFY_WITH_TIMEOUT(!workbench.IsCrystalSearchRunning(), 60000);
+        }
         workbench.WaitForTables();
-        QTableView* view = workbench.StandardRatesPage()->View();
-        view->sortByColumn(0, Qt::DescendingOrder);
-        view->selectionModel()->select(
-            QItemSelection(view->model()->index(0, 0), view->model()->index(1, 0)),
-            QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        workbench.CopyStandardRates();
+        workbench.LinkPage()->WaitForResult();
+        auto* view = workbench.Tabs()->currentWidget()->findChild<QTableView*>();
+        if (descending) {
+            view->sortByColumn(0, Qt::DescendingOrder);
+        }
+        view->clearSelection();
+        QStringList expected{view->model()->headerData(0, Qt::Horizontal).toString()};
+        for (const int row : select) {
+            view->selectionModel()->select(view->model()->index(row, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+        std::sort(select.begin(), select.end());
+        for (const int row : select) {
+            expected << view->model()->index(row, 0).data().toString();
+        }
+        view->setFocus();
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
+        QStringList first;
         const QStringList lines =
             QGuiApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        QCOMPARE(lines.size(), 3);
-        QVERIFY(lines[1].startsWith(QStringLiteral("4000000\t")));
-        QVERIFY(lines[2].startsWith(QStringLiteral("3500000\t")));
+        for (const QString& line : lines) {
+            first << line.section(QLatin1Char('\t'), 0, 0);
+            QCOMPARE(line.count(QLatin1Char('\t')), view->model()->columnCount() - 1);
+        }
+        QCOMPARE(first, expected);
+        if (tab == 0) {
+            QCOMPARE(first.mid(1), (QStringList{"4000000", "3500000"}));
+        }
     }
 
     // A long pasted list is read whole and counted; Apply needs a row and calculates with it.
