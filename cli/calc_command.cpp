@@ -40,7 +40,7 @@ struct CalcConfig {
 };
 
 // What the tool does: the calculator's query unless an option chooses another mode.
-enum class Mode { Query, Exhaustive, Survey, Coverage, Table, Decode, FindCrystal, Pair };
+enum class Mode { Query, Exhaustive, Survey, Coverage, Table, Decode, FindCrystal, Pair, Timing };
 
 // What the command line asks for, read and checked.
 struct CalcOptions {
@@ -76,6 +76,7 @@ enum Option {
     kTable,
     kDecode,
     kFindCrystal,
+    kTiming,
     kExhaustive,
     kAlternatives,
     kOptionCount
@@ -101,6 +102,11 @@ const ModeRule kModeRules[] = {
     {Mode::FindCrystal,
      {kFindCrystal},
      {kPreset, kScale, kMax, kJson, kCsv, kFrame, kPpm, kFarEnd, kFarEndUart, kTop, kRates}},
+    // Before the modes whose setting it times.
+    {Mode::Timing,
+     {kTiming},
+     {kPreset, kCrystal, kScale, kMax, kJson, kCsv, kFrame, kFarEnd, kFarEndUart, kExhaustive,
+      kRank, kRates}},
     {Mode::Exhaustive,
      {kExhaustive, kAlternatives},
      {kPreset, kCrystal, kScale, kMax, kJson, kCsv, kFrame, kPpm, kFarEnd, kRank, kRates}},
@@ -277,6 +283,18 @@ Will the link work:
   desired rate, before it fails; the best setting for the link (--table,
   --find-crystal, --rank margin) has the most.
 
+Frame timing (--timing):
+  For each RATE the setting the query gives (the calculator's; with
+  --exhaustive the exhaustive search's, with --rank margin or --far-end-uart the
+  best for the link), then both ways, there (received at the far end) and here,
+  a row per sampled bit: where the receiver samples it inside the sender's bit
+  cell, 0 the cell's start and 1 its end, for the start edge seen at once
+  (earliest) and 1/t bit late (latest); (k + 1/2 + e) q - k for bit k, q the
+  sender's rate over the receiver's. The edge column is the distance to the
+  nearer cell edge in percent of a bit, negative where a sample leaves its cell;
+  the nearest bit is marked. The far end unknown, it is at the desired rate;
+  a far end given as a percentage receives at this end's times clock.
+
 Far-end UART (--far-end-uart KIND,CLOCK):
   16x       clock / (16 D), D 1 to 65535, receives at 16
   8x        clock / (8 D), D 1 to 65535, receives at 8
@@ -306,6 +324,8 @@ Examples:
   veltrane-calc --crystal 1843200 --scale -2 --json 115200
 
   veltrane-calc --far-end-uart 16x,16000000 115200
+
+  veltrane-calc --timing --exhaustive --frame 9E1 --far-end 1.2 16161616
 
   seq 300 300 9600 | veltrane-calc --exhaustive)";
 
@@ -438,6 +458,10 @@ OptionHandles DeclareOptions(CLI::App& app, OptionTexts& t) {
     o[kFindCrystal] = Flag(app, t, kFindCrystal, "--find-crystal",
                            "rank the crystal catalogue for each RATE (default: the standard rates "
                            "up to 921600) by the most margin, beside the window's search");
+    o[kTiming] = Flag(app, t, kTiming, "--timing",
+                      "where each receiver samples each bit of the frame, both ways, for the "
+                      "setting the query gives (also with --exhaustive, --rank margin or "
+                      "--far-end-uart)");
     o[kTop] =
         app.add_option("--top", t.top, "rows of --find-crystal, 1 to 1000 (10)")->type_name("N");
     o[kRates] = app.add_option("RATE", t.rates, "desired baud rates, 1 to 4294967295, or -")
@@ -632,6 +656,48 @@ int RunPair(const CalcOptions& options, CCalcOutput& out) {
     return status;
 }
 
+// The frame's timing, both ways, of the setting each rate gets: the calculator's; the
+// exhaustive search's, by deviation or with --rank margin by margin; against a far-end UART
+// this end's best for it.
+int RunTiming(const CalcOptions& options, CCalcOutput& out) {
+    const uint32_t clock = GetModuleClock();
+    const TimesClockBudget budget = BudgetPerTimesClock(options.link);
+    const CalcConfig& config = options.config;
+    Report setting = TimingSettingReport();
+    Report bits = TimingReport();
+    CReportStream stream(out, options.format);
+    int status = kAllAccepted;
+    bool first = true;
+    for (const uint32_t desired : options.rates) {
+        std::optional<UartSettings> chosen;
+        if (options.link.farEndUart) {
+            const std::optional<LinkSetting> best =
+                desired <= config.maxBaud ? BestLinkSetting(clock, desired, options.link)
+                                          : std::nullopt;
+            chosen = best ? std::optional(best->settings) : std::nullopt;
+        } else if (options.best || options.rankByMargin) {
+            const ExhaustiveQueryResult result =
+                QueryExhaustive(desired, 0, options.rankByMargin ? &budget : nullptr);
+            chosen = result.accepted ? std::optional(result.best) : std::nullopt;
+        } else {
+            const std::optional<LinkSetting> calculator = CalculatorLinkSetting(
+                config.crystalHz, config.clockScale, config.maxBaud, desired, options.link);
+            chosen = calculator ? std::optional(calculator->settings) : std::nullopt;
+        }
+        status = chosen ? status : kSomeRefused;
+        setting.rows.clear();
+        bits.rows.clear();
+        const bool timed = AddTimingRows(setting, bits, clock, desired, chosen, options.link);
+        if (options.format != Format::Text) {
+            stream.Write(bits);
+            continue;
+        }
+        out.Write((first ? "" : "\n") + RenderLines(setting) + (timed ? RenderTable(bits) : ""));
+        first = false;
+    }
+    return status;
+}
+
 // The standard-rate table, a decoding or the crystal ranking.
 int RunLinkReport(const CalcOptions& options, CCalcOutput& out, const Progress& progress) {
     const CalcConfig& c = options.config;
@@ -685,6 +751,8 @@ int RunOptions(const CalcOptions& options, CCalcOutput& out, const Progress& pro
             return RunExhaustive(options, out);
         case Mode::Pair:
             return RunPair(options, out);
+        case Mode::Timing:
+            return RunTiming(options, out);
         case Mode::Table:
         case Mode::Decode:
         case Mode::FindCrystal:

@@ -10,6 +10,8 @@
 //                 (with the clock options, --frame, --ppm, --far-end, --json or --csv;
 //                 --table and --find-crystal also with --far-end-uart)
 //   veltrane-calc --far-end-uart KIND,CLOCK [clock options] [--frame FRAME] [--ppm N] [RATE...]
+//   veltrane-calc --timing [--exhaustive] [--rank margin] [clock options] [--frame FRAME]
+//                 [--far-end PCT | --far-end-uart KIND,CLOCK] [--json | --csv] [RATE...]
 //   veltrane-calc --survey
 //
 // Without RATE and with a standard input that is not a terminal, or with - as a RATE, the

@@ -361,6 +361,78 @@ std::string FarEndJson(const FarEndUart& farEnd, uint32_t desired,
            ",\"produced\":" + CellJson(row[1]) + ",\"deviationPercent\":" + CellJson(row[2]) + "}";
 }
 
+namespace {
+
+// The setting's columns of the timing reports, for audience.
+std::vector<ReportColumn> TimingSettingColumns(Audience audience) {
+    return {{"desired", "Desired Baudrate", audience},
+            {"accepted", "Accepted", Audience::Machines},
+            {"divisor", "Divisor Value", audience},
+            {"timesClock", "Times Clock Value", audience},
+            {"prescaler", "Clock Prescaler", audience},
+            {"produced", "Exact Baudrate", audience},
+            {"farEndProduced", "Far End Baudrate", audience},
+            {"marginPercent", "Link Margin", audience},
+            {"verdict", "Link Verdict", audience}};
+}
+
+}  // namespace
+
+Report TimingSettingReport() {
+    return {TimingSettingColumns(Audience::Everyone), {}};
+}
+
+Report TimingReport() {
+    Report report{TimingSettingColumns(Audience::Machines), {}};
+    report.columns.insert(report.columns.end(), {{"direction", "received"},
+                                                 {"oversampling", "t"},
+                                                 {"ratio", "q"},
+                                                 {"bit", "bit"},
+                                                 {"earliest", "earliest"},
+                                                 {"latest", "latest"},
+                                                 {"edgePercent", "edge"},
+                                                 {"nearest", "nearest"}});
+    return report;
+}
+
+bool AddTimingRows(Report& setting, Report& bits, uint32_t clock, uint32_t desired,
+                   const std::optional<UartSettings>& settings, const LinkConditions& link) {
+    ReportRow row{Cell::Whole(desired), Cell::YesNo(settings.has_value())};
+    AddRegisters(row, settings ? &*settings : nullptr);
+    const std::optional<LinkTiming> timing =
+        settings ? TimeLink(clock, *settings, desired, link) : std::nullopt;
+    if (settings && timing) {
+        const LinkMargin margin = JudgeLink(clock, *settings, desired, link);
+        row.push_back(Cell::Produced(ProducedRateOf(clock, *settings)));
+        row.push_back(Cell::Produced(timing->farEndRate));
+        row.push_back(Cell::Percentage(margin.marginPercent));
+        row.push_back(Cell::Judged(margin.verdict));
+    } else {
+        row.push_back(settings ? Cell::Produced(ProducedRateOf(clock, *settings)) : Cell::Empty());
+        row.insert(row.end(), 3, Cell::Empty());
+    }
+    setting.rows.push_back(row);
+    if (!timing) {
+        row.insert(row.end(), bits.columns.size() - row.size(), Cell::Empty());
+        bits.rows.push_back(std::move(row));
+        return false;
+    }
+    for (const DirectionTiming* direction : {&timing->towardsFarEnd, &timing->fromFarEnd}) {
+        const char* received = direction == &timing->towardsFarEnd ? "there" : "here";
+        for (size_t k = 0; k < direction->bits.size(); ++k) {
+            const BitTiming& bit = direction->bits[k];
+            ReportRow bitRow = row;
+            bitRow.insert(bitRow.end(), {Cell::Text(received), Cell::Whole(direction->oversampling),
+                                         Cell::RatioOf(direction->ratio), Cell::Text(bit.name),
+                                         Cell::RatioOf(bit.earliest), Cell::RatioOf(bit.latest),
+                                         Cell::Percentage(100 * bit.edgeDistance),
+                                         Cell::YesNo(k == direction->nearest)});
+            bits.rows.push_back(std::move(bitRow));
+        }
+    }
+    return true;
+}
+
 std::vector<uint32_t> DefaultCrystalRates() {
     std::vector<uint32_t> rates;
     for (const uint32_t rate : StandardRates()) {

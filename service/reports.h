@@ -12,6 +12,7 @@
 
 #include "service/algorithm_survey.h"
 #include "service/exhaustive_query.h"
+#include "service/frame_timing.h"
 #include "service/link_tables.h"
 #include "service/rate_service.h"
 #include "service/report.h"
@@ -65,5 +66,16 @@ std::string FarEndJson(const FarEndUart& farEnd, uint32_t desired,
 Report DecodeReport(uint32_t clock, const DecodedRow& decoded);
 // The first top scores (SIZE_MAX for all) of a ranking for rateCount rates.
 Report CrystalReport(const std::vector<CrystalScore>& scores, size_t rateCount, size_t top);
+// The frame's timing of a setting for a desired rate (service/frame_timing.h), against the far
+// end of link (one at exactly the desired rate when it is unknown). The setting with its far
+// end, margin and verdict, a row per desired rate, reads for people as lines; the bits, per
+// direction a row per sampled bit, give the sample's earliest and latest position in the
+// sender's cell, the distance to the nearer edge in percent of a bit and the nearest bit, with
+// the setting's columns for machines on every row. Without a setting (or a far end that does
+// not produce the rate) the bits get one row without bits, and it returns false.
+Report TimingSettingReport();
+Report TimingReport();
+bool AddTimingRows(Report& setting, Report& bits, uint32_t clock, uint32_t desired,
+                   const std::optional<UartSettings>& settings, const LinkConditions& link);
 // The rates the crystal finder ranks for when none are given: the standard ones to 921600.
 std::vector<uint32_t> DefaultCrystalRates();
