@@ -22,8 +22,9 @@ sanitize=(clang:clang++ libclang-rt-14-dev)
 # Debian's emscripten runs on Debian's Node; npm fetches the page test's driver, which drives
 # Debian's chromium. A Node from elsewhere that brings its own npm does as well.
 # The core's tests as WebAssembly build GoogleTest from Debian's sources (googletest).
+# binaryen's wasm-opt shrinks the page's WebAssembly at link time (-Oz).
 web=(
-    emscripten:emcc nodejs:node npm:npm chromium:chromium python3:python3
+    emscripten:emcc binaryen:wasm-opt nodejs:node npm:npm chromium:chromium python3:python3
     cmake:cmake ninja-build:ninja googletest
 )
 windows=(g++-mingw-w64-x86-64-posix:x86_64-w64-mingw32-g++-posix wine64:/usr/lib/wine/wine64)

@@ -56,8 +56,9 @@ const figures = {
   'query 115200 at 1843200 / 2':
     perCall(() => core.query(ask('115200', { crystal: '1843200', scale: '-2', max: '18000000' }))),
   'standard-rate table at 72 MHz': perCall(() => core.rateTable(ask(''))),
-  'ten settings for 115200 by margin': perCall(() => core.settings(ask('115200'), 10, true)),
-  'crystal finder, standard rates': perCall(() => core.crystals(ask(''), 10)),
+  'ten settings for 115200 by margin':
+    perCall(() => core.exhaustive({ ...ask('115200'), count: '10' }, false, true)),
+  'crystal finder, standard rates': perCall(() => core.crystals({ ...ask(''), top: '10' })),
   'survey (both algorithms)': perCall(() => core.surveyReport()),
 };
 

@@ -21,7 +21,12 @@ const boxes = {
   frame: 'frame',
   ppm: 'ppm',
   farEnd: 'far-end',
+  farEndKind: 'far-end-kind',
+  farEndClock: 'far-end-clock',
+  rates: 'rates',
   registers: 'registers',
+  count: 'count',
+  top: 'top',
 };
 
 function texts() {
@@ -32,11 +37,11 @@ function texts() {
   return all;
 }
 
-function clearErrors(formError) {
+function clearErrors() {
   for (const message of document.querySelectorAll('.error')) {
     message.textContent = '';
   }
-  for (const input of document.querySelectorAll('input[aria-invalid]')) {
+  for (const input of document.querySelectorAll('[aria-invalid]')) {
     input.removeAttribute('aria-invalid');
   }
 }
@@ -95,7 +100,7 @@ function clearResults() {
 function calculate(core) {
   // As the window does: the results go first, then come back only for values it accepts.
   clearResults();
-  clearErrors('clock-error');
+  clearErrors();
   keepAddress();
   const answer = core.query(texts());
   if (showRefusal(answer, $('calculator'), 'clock-error')) {
@@ -205,21 +210,36 @@ function onWorker(call, ...args) {
 }
 
 // Each link answer: its button, the core's call (an answer, or a promise of one from the
-// worker), its title, the name of its CSV file and the boxes it reads.
-const clockAndLink = ['crystal', 'scale', 'max', 'frame', 'ppm', 'farEnd'];
+// worker), its title, the name of its CSV file and the boxes it reads. The desired rates are
+// those of the rates box, or else the calculator's one.
+const clock = ['crystal', 'scale', 'max'];
+const clockAndLink = [...clock, 'frame', 'ppm', 'farEnd', 'farEndKind', 'farEndClock'];
+const desired = () => ($('rates').value.trim() ? 'rates' : 'rate');
+const byMargin = () => $('rank').value === 'margin';
 const linkAnswers = {
   'show-table': [(core) => core.rateTable(texts()), 'Standard rates', 'veltrane-table',
-                 [...clockAndLink, 'rate']],
+                 () => [...clockAndLink, desired()]],
+  'calculate-each': [(core) => core.queryAll(texts()), 'Each rate', 'veltrane-rates',
+                     () => [...clock, desired()]],
+  coverage: [() => onWorker('coverage', texts()), 'Coverage', 'veltrane-coverage', () => clock],
+  pair: [(core) => core.pair(texts()), 'Pair', 'veltrane-pair',
+         () => [...clockAndLink, desired()]],
+  'best-setting': [
+    (core) => core.exhaustive(texts(), true, byMargin()),
+    () => `Best setting by ${$('rank').value}`,
+    'veltrane-best',
+    () => [...clockAndLink, desired()],
+  ],
   'show-settings': [
-    (core) => core.settings(texts(), 10, $('rank').value === 'margin'),
+    (core) => core.exhaustive(texts(), false, byMargin()),
     () => `Settings ranked by ${$('rank').value}`,
     'veltrane-settings',
-    [...clockAndLink, 'rate'],
+    () => [...clockAndLink, 'count', desired()],
   ],
   decode: [(core) => core.decode(texts()), 'Registers decoded', 'veltrane-decode',
-           [...clockAndLink, 'registers']],
-  'find-crystals': [() => onWorker('crystals', texts(), 10), 'Crystals', 'veltrane-crystals',
-                    clockAndLink.slice(1)],
+           () => [...clockAndLink, 'registers']],
+  'find-crystals': [() => onWorker('crystals', texts()), 'Crystals', 'veltrane-crystals',
+                    () => [...clockAndLink.slice(1), 'top', 'rates']],
 };
 
 // The boxes an answer read, by their labels for its heading ("Frame 7E1, ...") and by the core's
@@ -241,11 +261,19 @@ function inputsOf(reads) {
 // parameter is a box's element id (the far end's is far-end), and mode one of linkModes.
 const linkModes = {
   table: 'show-table',
+  each: 'calculate-each',
+  coverage: 'coverage',
+  pair: 'pair',
+  best: 'best-setting',
   settings: 'show-settings',
   decode: 'decode',
   crystals: 'find-crystals',
 };
-const addressBoxes = ['crystal', 'scale', 'max', 'rate', 'frame', 'ppm', 'far-end'];
+const addressBoxes = ['crystal', 'scale', 'max', 'rate', 'frame', 'ppm', 'far-end',
+                      'far-end-kind', 'far-end-clock', 'rates'];
+// The boxes that only some answers read, carried with those.
+const modeBoxes = { best: ['rank'], settings: ['rank', 'count'], decode: ['registers'],
+                    crystals: ['top'] };
 let mode = null;  // the link answer last asked for: a key of linkModes
 
 function keepAddress() {
@@ -257,11 +285,8 @@ function keepAddress() {
   }
   if (mode) {
     params.set('mode', mode);
-    if (mode === 'settings') {
-      params.set('rank', $('rank').value);
-    }
-    if (mode === 'decode') {
-      params.set('registers', $('registers').value);
+    for (const id of modeBoxes[mode] ?? []) {
+      params.set(id, $(id).value);
     }
   }
   history.replaceState(null, '', `?${params}`);
@@ -270,7 +295,7 @@ function keepAddress() {
 // Fills the boxes from the address.
 function readAddress() {
   const params = new URLSearchParams(location.search);
-  for (const id of [...addressBoxes, 'rank', 'registers']) {
+  for (const id of [...addressBoxes, ...Object.values(modeBoxes).flat()]) {
     if (params.has(id)) {
       $(id).value = params.get(id);
     }
@@ -287,10 +312,10 @@ async function answerLink(core, id) {
     return;
   }
   const [ask, title, name, reads] = linkAnswers[id];
-  clearErrors('link-error');
+  clearErrors();
   mode = Object.keys(linkModes).find((key) => linkModes[key] === id);
   keepAddress();
-  const inputs = inputsOf(reads);
+  const inputs = inputsOf(reads());
   const heading = `${typeof title === 'function' ? title() : title}: ${inputs.text}`;
   const file = `${name}_${inputs.file}`;
   const answer = ask(core);
@@ -331,7 +356,8 @@ async function start() {
       clearReport();
     });
   }
-  for (const id of ['frame', 'ppm', 'far-end', 'rank', 'registers']) {
+  for (const id of ['frame', 'ppm', 'far-end', 'far-end-kind', 'far-end-clock', 'rates', 'rank',
+                    'count', 'registers', 'top']) {
     $(id).addEventListener('input', clearReport);
   }
   $('copy-lines').addEventListener('click', () => copy($('lines').textContent));
@@ -341,8 +367,10 @@ async function start() {
   });
   $('link').addEventListener('submit', (event) => {
     event.preventDefault();
-    // Enter in the registers box decodes; elsewhere it shows the standard rates.
-    answerLink(core, document.activeElement === $('registers') ? 'decode' : 'show-table');
+    // Enter in the registers, count or top box asks for the answer beside it; elsewhere for
+    // the standard rates.
+    const beside = { registers: 'decode', count: 'show-settings', top: 'find-crystals' };
+    answerLink(core, beside[document.activeElement.id] ?? 'show-table');
   });
   for (const id of Object.keys(linkAnswers)) {
     if (id !== 'show-table') {

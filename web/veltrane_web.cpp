@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The page's way into the core. Each call takes the boxes' texts as one object ({ crystal,
-// scale, max, rate, frame, ppm, farEnd, registers }), reads them as veltrane-calc reads its
-// options (the same order, the same refusals, the same messages) and answers with a plain
-// object: { error: { box, option, message } } when a value is refused, otherwise the report's
-// rows as veltrane-calc shows them ({ headers, rows, text, csv }, service/report.h), and for a
-// query its lines. Everything runs on the page's one thread: the survey's
-// thread count stays 1.
+// scale, max, rate, rates, frame, ppm, farEnd, farEndKind, farEndClock, registers, count,
+// top }), reads them as veltrane-calc reads its options (the same order, the same refusals,
+// the same messages) and answers with a plain object: { error: { box, option, message } } when a
+// value is refused, otherwise the report's rows as veltrane-calc shows them ({ headers, rows, text,
+// csv }, service/report.h), and for a query its lines. Everything runs on the page's one thread:
+// the survey's thread count stays 1.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -18,6 +18,7 @@
 #include "model/uart.h"
 #include "resources/crystal_catalogue.h"
 #include "service/algorithm_survey.h"
+#include "service/far_end.h"
 #include "service/link_tables.h"
 #include "service/rate_service.h"
 #include "service/reports.h"
@@ -120,9 +121,11 @@ Refused ReadClock(const val& texts, ClockConfig& config, bool decoding = false) 
     return Refusal{"clock", "--crystal/--scale/--max", message + ")"};
 }
 
-// The frame, the crystal's ppm and the far end's error, as --frame, --ppm and --far-end read
-// them; an empty ppm or far-end box is the option left out.
-Refused ReadLink(const val& texts, LinkConditions& link) {
+// The frame, the crystal's ppm, the far end's error and its rate generator, as --frame, --ppm,
+// --far-end and --far-end-uart read them; an empty ppm or far-end box, or no far-end kind, is
+// the option left out. A far-end kind is refused (as --far-end-uart, by the option named)
+// where the answer takes none.
+Refused ReadLink(const val& texts, LinkConditions& link, const char* refusesFarEndUart = nullptr) {
     const std::string frame = Text(texts, "frame");
     const std::optional<FrameFormat> format = ParseFrameFormat(frame);
     if (!format) {
@@ -144,18 +147,64 @@ Refused ReadLink(const val& texts, LinkConditions& link) {
         }
         link.farEndPpm = *millionths;
     }
+    if (const std::string kind = Text(texts, "farEndKind"); !kind.empty()) {
+        if (refusesFarEndUart != nullptr) {
+            return Refusal{"farEndKind", refusesFarEndUart,
+                           "cannot be combined with --far-end-uart"};
+        }
+        if (link.farEndPpm) {
+            return Refusal{"farEndKind", "--far-end-uart", "cannot be combined with --far-end"};
+        }
+        const std::string text = kind + "," + Text(texts, "farEndClock");
+        link.farEndUart = ParseFarEndUart(text);
+        if (!link.farEndUart) {
+            return Refusal{"farEndClock", "--far-end-uart",
+                           QuoteArgument(text) + " is not " + kFarEndUartValues};
+        }
+    }
     return std::nullopt;
 }
 
-// The rate box as RATE; an empty box is no rate where a report needs none.
-Refused ReadRates(const val& texts, bool optional, std::vector<uint32_t>& rates) {
-    const std::string text = Text(texts, "rate");
-    if (optional && text.empty()) {
+// The desired rates as RATE... reads them: those of the rates box (separated by blanks or
+// commas), or else (orDesiredRate) the calculator's one desired rate; an empty box is no rate
+// where a report needs none.
+Refused ReadRates(const val& texts, bool optional, std::vector<uint32_t>& rates,
+                  bool orDesiredRate = true) {
+    const std::string list = Text(texts, "rates");
+    const size_t first = list.find_first_not_of(" ,");
+    if (first == std::string::npos && !orDesiredRate) {
         return std::nullopt;
     }
-    uint32_t rate = 0;
-    Refused refusal = ReadRate("rate", "RATE", text, rate);
-    rates.push_back(rate);
+    if (first == std::string::npos) {
+        const std::string text = Text(texts, "rate");
+        if (optional && text.empty()) {
+            return std::nullopt;
+        }
+        uint32_t rate = 0;
+        Refused refusal = ReadRate("rate", "RATE", text, rate);
+        rates.push_back(rate);
+        return refusal;
+    }
+    for (size_t start = first; start != std::string::npos;
+         start = list.find_first_not_of(" ,", start)) {
+        const size_t end = list.find_first_of(" ,", start);
+        uint32_t rate = 0;
+        if (Refused refusal = ReadRate("rates", "RATE", list.substr(start, end - start), rate)) {
+            return refusal;
+        }
+        rates.push_back(rate);
+        start = end;
+    }
+    return std::nullopt;
+}
+
+// A count box as --alternatives=N or --top N reads it.
+Refused ReadCount(const val& texts, const char* box, const char* option, int64_t highest,
+                  uint32_t& count) {
+    int64_t value = 0;
+    const std::string allowed = "a count from 1 to " + std::to_string(highest);
+    Refused refusal = ReadNumber(box, option, Text(texts, box), 1, highest, allowed.c_str(), value);
+    count = static_cast<uint32_t>(value);
     return refusal;
 }
 
@@ -187,8 +236,9 @@ Refused ReadRegisters(const val& texts, UartSettings& registers) {
 }
 
 // A report as veltrane-calc shows it: the headers and cell texts of its table for people, the
-// table as text, and its CSV.
-val ReportObject(const Report& report) {
+// table as text (or as its lines, "Caption : value", where veltrane-calc prints those), and its
+// CSV.
+val ReportObject(const Report& report, bool asLines = false) {
     std::vector<size_t> shown;
     val headers = val::array();
     for (size_t i = 0; i < report.columns.size(); ++i) {
@@ -208,7 +258,7 @@ val ReportObject(const Report& report) {
     val answer = val::object();
     answer.set("headers", headers);
     answer.set("rows", rows);
-    answer.set("text", RenderTable(report));
+    answer.set("text", asLines ? RenderLines(report) : RenderTable(report));
     answer.set("csv", RenderCsv(report));
     return answer;
 }
@@ -223,6 +273,29 @@ void UseClock(const ClockConfig& config) {
 // veltrane-calc RATE: the window's Calculate for one rate, as its lines ("Caption : value").
 val Query(const val& texts) {
     ClockConfig config;
+    uint32_t desired = 0;
+    Refused refusal = ReadClock(texts, config);
+    if (!refusal) {
+        refusal = ReadRate("rate", "RATE", Text(texts, "rate"), desired);
+    }
+    if (refusal) {
+        return RefusalObject(*refusal);
+    }
+    UseClock(config);
+    RateQueryResult result;
+    QueryBaudRate(desired, result);
+    Report report = QueryReport();
+    AddQueryRow(report, desired, result);
+    // The page fills its six results from the lines, by caption: one string to hand over.
+    val answer = val::object();
+    answer.set("accepted", result.accepted != 0);
+    answer.set("lines", RenderLines(report));
+    return answer;
+}
+
+// veltrane-calc RATE...: the window's Calculate for each of the desired rates, a row each.
+val QueryAll(const val& texts) {
+    ClockConfig config;
     std::vector<uint32_t> rates;
     Refused refusal = ReadClock(texts, config);
     if (!refusal) {
@@ -232,23 +305,23 @@ val Query(const val& texts) {
         return RefusalObject(*refusal);
     }
     UseClock(config);
-    RateQueryResult result;
-    QueryBaudRate(rates.front(), result);
     Report report = QueryReport();
-    AddQueryRow(report, rates.front(), result);
-    // The page fills its six results from the lines, by caption: one string to hand over.
-    val answer = val::object();
-    answer.set("accepted", result.accepted != 0);
-    answer.set("lines", RenderLines(report));
-    return answer;
+    for (const uint32_t desired : rates) {
+        RateQueryResult result;
+        QueryBaudRate(desired, result);
+        AddQueryRow(report, desired, result);
+    }
+    return ReportObject(report, true);
 }
 
 // The clock, the link and the rates of a link answer, read in that order; the first refusal.
+// refusesFarEndUart: the option that takes no far-end kind, as ReadLink.
 Refused ReadLinkQuery(const val& texts, bool noRateAllowed, ClockConfig& config,
-                      LinkConditions& link, std::vector<uint32_t>& rates) {
+                      LinkConditions& link, std::vector<uint32_t>& rates,
+                      const char* refusesFarEndUart = nullptr) {
     Refused refusal = ReadClock(texts, config);
     if (!refusal) {
-        refusal = ReadLink(texts, link);
+        refusal = ReadLink(texts, link, refusesFarEndUart);
     }
     if (!refusal) {
         refusal = ReadRates(texts, noRateAllowed, rates);
@@ -267,29 +340,81 @@ val RateTable(const val& texts) {
     }
     return ReportObject(StandardRateReport(
         ScaleClock(config.crystalHz, config.clockScale),
-        StandardRateRows(config.crystalHz, config.clockScale, config.maxBaud, rates, link)));
+        StandardRateRows(config.crystalHz, config.clockScale, config.maxBaud, rates, link),
+        link.farEndUart));
 }
 
-// veltrane-calc --alternatives[=count] [--rank margin] RATE: the best settings the registers
-// allow for the desired rate, ranked by deviation or by margin.
-val Settings(const val& texts, uint32_t count, bool byMargin) {
+// veltrane-calc --alternatives=count [--rank margin] RATE...: the best settings the registers
+// allow for each desired rate, ranked by deviation or by margin; or with --exhaustive (best)
+// instead, each rate's closest setting, or the one with the most margin, and the nearest
+// reachable rates.
+val Exhaustive(const val& texts, bool best, bool byMargin) {
+    ClockConfig config;
+    LinkConditions link;
+    std::vector<uint32_t> rates;
+    uint32_t count = 0;
+    const char* option = best ? "--exhaustive" : "--alternatives";
+    Refused refusal = ReadClock(texts, config);
+    if (!refusal) {
+        refusal = ReadLink(texts, link, option);
+    }
+    if (!refusal && !best) {
+        refusal = ReadCount(texts, "count", "--alternatives", 100000, count);
+    }
+    if (!refusal) {
+        refusal = ReadRates(texts, false, rates);
+    }
+    if (refusal) {
+        return RefusalObject(*refusal);
+    }
+    UseClock(config);
+    const TimesClockBudget budget = BudgetPerTimesClock(link);
+    Report report = best ? ExhaustiveReport() : SettingsReport();
+    for (const uint32_t desired : rates) {
+        const ExhaustiveQueryResult result =
+            QueryExhaustive(desired, count, byMargin ? &budget : nullptr);
+        if (best) {
+            AddExhaustiveRow(report, GetModuleClock(), desired, result, link);
+            continue;
+        }
+        const std::optional<LinkSetting> calculator = CalculatorLinkSetting(
+            config.crystalHz, config.clockScale, config.maxBaud, desired, link);
+        AddSettingsRows(report, GetModuleClock(), desired, result.ranked, link,
+                        calculator ? std::optional(calculator->settings) : std::nullopt);
+    }
+    return ReportObject(report, best);
+}
+
+// veltrane-calc --far-end-uart KIND,CLOCK RATE...: the far end's own setting for each desired
+// rate and this end's best against it.
+val Pair(const val& texts) {
     ClockConfig config;
     LinkConditions link;
     std::vector<uint32_t> rates;
     if (const Refused refusal = ReadLinkQuery(texts, false, config, link, rates)) {
         return RefusalObject(*refusal);
     }
+    if (!link.farEndUart) {
+        return RefusalObject({"farEndKind", "--far-end-uart", "a far end's kind is needed"});
+    }
     UseClock(config);
-    const uint32_t desired = rates.front();
-    const TimesClockBudget budget = BudgetPerTimesClock(link);
-    const ExhaustiveQueryResult result =
-        QueryExhaustive(desired, count, byMargin ? &budget : nullptr);
-    const std::optional<LinkSetting> calculator =
-        CalculatorLinkSetting(config.crystalHz, config.clockScale, config.maxBaud, desired, link);
-    Report report = SettingsReport();
-    AddSettingsRows(report, GetModuleClock(), desired, result.ranked, link,
-                    calculator ? std::optional(calculator->settings) : std::nullopt);
-    return ReportObject(report);
+    Report report = PairReport(true);
+    for (const uint32_t desired : rates) {
+        AddPairRow(report, true, GetModuleClock(), desired, *link.farEndUart,
+                   FarEndBest(*link.farEndUart, desired),
+                   BestLinkSetting(GetModuleClock(), desired, link));
+    }
+    return ReportObject(report, true);
+}
+
+// veltrane-calc --coverage: how many rates below a quarter of the clock each method reaches.
+val Coverage(const val& texts) {
+    ClockConfig config;
+    if (const Refused refusal = ReadClock(texts, config)) {
+        return RefusalObject(*refusal);
+    }
+    UseClock(config);
+    return ReportObject(CoverageReport(CountCoverage()), true);
 }
 
 // veltrane-calc --decode D,T,P: the rate the registers produce, the nearest standard rate and
@@ -300,7 +425,7 @@ val Decode(const val& texts) {
     UartSettings registers;
     Refused refusal = ReadClock(texts, config, true);
     if (!refusal) {
-        refusal = ReadLink(texts, link);
+        refusal = ReadLink(texts, link, "--decode");
     }
     if (!refusal) {
         refusal = ReadRegisters(texts, registers);
@@ -312,20 +437,30 @@ val Decode(const val& texts) {
     return ReportObject(DecodeReport(clock, DecodeRegisters(clock, registers, link)));
 }
 
-// veltrane-calc --find-crystal --top count: the catalogue's crystals ranked for the standard
-// rates up to 921600 at the clock scale and bound. The crystal box plays no part: each crystal
-// of the catalogue is judged at its own clock.
-val Crystals(const val& texts, uint32_t count) {
+// veltrane-calc --find-crystal --top count [RATE...]: the catalogue's crystals ranked for the
+// rates of the rates box (empty: the standard rates up to 921600) at the clock scale and bound.
+// The crystal box plays no part: each crystal of the catalogue is judged at its own clock.
+val Crystals(const val& texts) {
     ClockConfig config;
     LinkConditions link;
+    uint32_t count = 0;
+    std::vector<uint32_t> rates;
     Refused refusal = ReadScaleAndBound(texts, config);
     if (!refusal) {
         refusal = ReadLink(texts, link);
     }
+    if (!refusal) {
+        refusal = ReadCount(texts, "top", "--top", 1000, count);
+    }
+    if (!refusal) {
+        refusal = ReadRates(texts, true, rates, false);
+    }
     if (refusal) {
         return RefusalObject(*refusal);
     }
-    const std::vector<uint32_t> rates = DefaultCrystalRates();
+    if (rates.empty()) {
+        rates = DefaultCrystalRates();
+    }
     const std::vector<CrystalScore> scores =
         RankCrystals(CrystalCatalogue(), config.clockScale, config.maxBaud, rates, link,
                      [](size_t, size_t) { return true; });
@@ -342,8 +477,11 @@ std::string Survey() {
 EMSCRIPTEN_BINDINGS(veltrane) {
     CreateUart();  // the one model object, for the page's whole life
     emscripten::function("query", &Query);
+    emscripten::function("queryAll", &QueryAll);
     emscripten::function("rateTable", &RateTable);
-    emscripten::function("settings", &Settings);
+    emscripten::function("exhaustive", &Exhaustive);
+    emscripten::function("pair", &Pair);
+    emscripten::function("coverage", &Coverage);
     emscripten::function("decode", &Decode);
     emscripten::function("crystals", &Crystals);
     emscripten::function("surveyReport", &Survey);

@@ -5,7 +5,7 @@
 //
 //   node page_test.mjs PAGE_DIR VELTRANE_CALC
 import { spawnSync } from 'node:child_process';
-import { existsSync, mkdirSync, readFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 
 import { launchChromium, servePage } from './page_driver.mjs';
@@ -82,7 +82,8 @@ try {
   };
   const value = async (label) => (await box(label)).evaluate((input) => input.value);
   // The message a box is described by (beside its hint).
-  const message = async (label) => (await box(label)).evaluate(
+  const message = async (label) => (await page.$(`aria/${label}[role="combobox"]`) ??
+                                     await box(label)).evaluate(
     (input) => input.getAttribute('aria-describedby').split(' ')
       .map((id) => document.getElementById(id)).find((e) => e.classList.contains('error'))
       .textContent);
@@ -307,6 +308,105 @@ try {
       .join(), '', 'signed boxes with a number pad');
   });
 
+  // Every mode of veltrane-calc, several desired rates at once: the table's cells where
+  // veltrane-calc prints a table for them, the copied text where it prints lines, and the CSV
+  // download byte for byte, each against veltrane-calc's own output for the same values.
+  const csvDownload = async () => {
+    const before = new Set(readdirSync(downloads));
+    await page.click('aria/Download CSV[role="button"]');
+    for (let i = 0; i < 100; ++i) {
+      const file = readdirSync(downloads).find((f) => !before.has(f) && f.endsWith('.csv'));
+      if (file) {
+        const csv = readFileSync(join(downloads, file), 'utf8');
+        rmSync(join(downloads, file));
+        return csv;
+      }
+      await new Promise((done) => setTimeout(done, 100));
+    }
+    throw new Error('no CSV downloaded');
+  };
+  const copiedText = async () => {
+    await page.evaluate(() => {
+      navigator.clipboard.writeText = async (copied) => { window.copied = copied; };
+    });
+    await page.click('aria/Copy as Text[role="button"]');
+    const copied = await page.evaluate(() => window.copied);
+    return copied.slice(copied.indexOf('\n\n') + 2);  // after the heading
+  };
+  const clockArgs = ['--crystal', '1843200', '--scale', '1', '--max', '460800'];
+  const frameAndPpm = ['--frame', '7E1', '--ppm', '50'];
+  const uart = ['--far-end-uart', '16x,16000000'];
+  const modes = [
+    // name, button, boxes (far end: a percentage or a UART), shown as, veltrane-calc's arguments
+    ['each rate', 'Calculate Each', { rates: '9600 17000000' }, 'lines',
+     [...clockArgs, '9600', '17000000']],
+    ['coverage', 'Coverage', {}, 'lines', [...clockArgs, '--coverage']],
+    ['pair with a 16x far end', 'Pair with Far End', { rates: '115200, 9600', uart: true },
+     'lines', [...clockArgs, ...frameAndPpm, ...uart, '115200', '9600']],
+    ['table against a 16x far end', 'Show Table', { rates: '250000', uart: true }, 'table',
+     [...clockArgs, ...frameAndPpm, ...uart, '--table', '250000']],
+    ['closest settings', 'Best Setting', { rates: '115200 250000' }, 'lines',
+     [...clockArgs, ...conditions, '--exhaustive', '115200', '250000']],
+    ['settings with the most margin', 'Best Setting', { rates: '115200 250000', rank: 'margin' },
+     'lines', [...clockArgs, ...conditions, '--exhaustive', '--rank', 'margin', '115200', '250000']],
+    ['three settings for two rates', 'Show Settings', { rates: '9600,115200', count: '3' }, 'csv',
+     [...clockArgs, ...conditions, '--alternatives=3', '9600', '115200']],
+    ['crystals for own rates', 'Find Crystals', { rates: '250000 500000', top: '5' }, 'table',
+     ['--scale', '1', '--max', '460800', ...conditions, '--find-crystal', '--top', '5', '250000',
+      '500000']],
+  ];
+  for (const [name, button, boxes, shownAs, args] of modes) {
+    await check(`mode: ${name}`, async () => {
+      await fillLink();
+      await page.select('#rank', boxes.rank ?? 'deviation');
+      if (boxes.uart) {
+        await type('Far End Error (%)', '');
+        await page.select('aria/Far End UART[role="combobox"]', '16x');
+        await type('Far End Clock (Hz)', '16000000');
+      }
+      for (const [label, key] of [['Desired Baudrates', 'rates'], ['Count', 'count'], ['Top', 'top']]) {
+        await type(label, boxes[key] ?? (key === 'rates' ? '' : '10'));
+      }
+      await page.click(`aria/${button}[role="button"]`);
+      await page.waitForSelector('#report:not([aria-busy]):not([hidden])', { timeout: 60000 });
+      const expected = calcOutput(args, [0, 1]).stdout;
+      if (shownAs === 'lines') {
+        expectEqual(await copiedText(), expected, 'the copied text');
+      } else if (shownAs === 'table') {
+        await expectTable(expected);
+      }
+      expectEqual(await csvDownload(), calcOutput([...args, '--csv'], [0, 1]).stdout, 'the CSV');
+      await page.select('aria/Far End UART[role="combobox"]', '');
+      await type('Far End Clock (Hz)', '');
+      await type('Desired Baudrates', '');
+    });
+  }
+
+  await check('mode values refused', async () => {
+    await fillLink();
+    for (const [label, typed, button, args, shown = label] of [
+      ['Far End Clock (Hz)', '0', 'Pair with Far End', ['--far-end-uart', '16x,0']],
+      ['Far End Clock (Hz)', '16000000', 'Show Table',
+       ['--far-end', '0.5', '--far-end-uart', '16x,16000000'], 'Far End UART'],
+      ['Far End Clock (Hz)', '16000000', 'Decode', ['--decode', '2,16,152', '--far-end-uart',
+       '16x,16000000'], 'Far End UART'],
+      ['Count', '0', 'Show Settings', ['--alternatives=0']],
+      ['Top', '1001', 'Find Crystals', ['--find-crystal', '--top', '1001']],
+      ['Desired Baudrates', '9600 96OO', 'Calculate Each', ['9600', '96OO']]]) {
+      await page.select('aria/Far End UART[role="combobox"]',
+                        args.includes('--far-end-uart') ? '16x' : '');
+      await type('Far End Error (%)', args.includes('--far-end') ? '0.5' : '');
+      await type(label, typed);
+      await page.click(`aria/${button}[role="button"]`);
+      const line = calcOutput(args, [2]).stderr;
+      const option = line.slice('veltrane-calc: '.length, line.indexOf(': ', 15));
+      expectEqual(line, `veltrane-calc: ${option}: ${await message(shown)}\n`, `${label} ${typed}`);
+      await type(label, label === 'Count' || label === 'Top' ? '10' : '');
+      await page.select('aria/Far End UART[role="combobox"]', '');
+    }
+    await type('Far End Error (%)', '');
+  });
+
   await check('link values refused', async () => {
     for (const [label, typed, args] of [
       ['Frame', '8X1', ['--table', '--frame', '8X1']],
@@ -380,7 +480,7 @@ try {
         const ratio = contrast(getComputedStyle(e).borderLeftColor, e);
         if (ratio < 3) low.push(`${name}: mark ${ratio.toFixed(2)}`);
       }
-      if (e.matches('input[aria-invalid="true"]')) {
+      if (e.matches('[aria-invalid="true"]')) {
         const ratio = contrast(getComputedStyle(e).outlineColor, e.parentElement);
         if (ratio < 3) low.push(`${name}: invalid mark ${ratio.toFixed(2)}`);
       }
@@ -448,7 +548,8 @@ try {
     await linked.$eval('#rate', (input) => { input.value = '9600'; });
     await linked.click('#calculate');
     expectEqual(await address(), '?crystal=1843200&scale=-2&max=460800&rate=9600&frame=7E1' +
-                '&ppm=50&far-end=0.5&mode=settings&rank=margin', 'the address after Calculate');
+                '&ppm=50&far-end=0.5&mode=settings&rank=margin&count=10',
+                'the address after Calculate');
     await linked.click('#decode');
     const decoded = await address();
     expectEqual(decoded.endsWith('&mode=decode&registers=2%2C16%2C152'), true, decoded);
