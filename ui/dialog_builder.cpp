@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
@@ -281,6 +285,9 @@ protected:
     void showEvent(QShowEvent* event) override {
         QMessageBox::showEvent(event);
         const QWidget* owner = parentWidget();
+        if (const QScreen* screen = owner != nullptr ? owner->screen() : this->screen()) {
+            KeepOnScreen(screen->availableGeometry());
+        }
         if (owner != nullptr && owner->isVisible()) {
             return;  // centred over its owner, as usual
         }
@@ -289,6 +296,41 @@ protected:
             frame.moveCenter(screen->availableGeometry().center());
             move(frame.topLeft());
         }
+    }
+
+private:
+    // A text taller than the area scrolls inside the box, so that the box and its button stay
+    // on the screen; the text, the icon, the button and the caption stay as they are.
+    void KeepOnScreen(const QRect& area) {
+        // Room for the window manager's title bar and frame, not known before the box is shown.
+        const int frame = 2 * style()->pixelMetric(QStyle::PM_TitleBarHeight);
+        auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        auto* grid = qobject_cast<QGridLayout*>(layout());
+        if (height() + frame <= area.height() || label == nullptr || grid == nullptr ||
+            findChild<QScrollArea*>() != nullptr) {
+            return;
+        }
+        int row = 0;
+        int column = 0;
+        int rowSpan = 0;
+        int columnSpan = 0;
+        grid->getItemPosition(grid->indexOf(label), &row, &column, &rowSpan, &columnSpan);
+        const QSize text = label->sizeHint();
+        grid->removeWidget(label);
+        auto* scroll = new QScrollArea;
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setWidgetResizable(true);
+        scroll->setWidget(label);
+        scroll->setMinimumWidth(text.width() + label->fontMetrics().averageCharWidth() +
+                                scroll->verticalScrollBar()->sizeHint().width());
+        scroll->setFixedHeight(std::max(label->fontMetrics().height() * 3,
+                                        text.height() - (height() + frame - area.height())));
+        grid->addWidget(scroll, row, column, rowSpan, columnSpan);
+        label->setFocusPolicy(Qt::NoFocus);
+        // The box sizes itself again from its layout (QMessageBox does on a layout request).
+        QEvent request(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(this, &request);
     }
 };
 

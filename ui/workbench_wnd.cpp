@@ -13,6 +13,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
 
 #include "model/uart.h"
 #include "service/value_reading.h"
@@ -273,6 +275,15 @@ QString CWorkbenchWnd::StatusText() const {
     return m_status->text();
 }
 
+QSize CWorkbenchWnd::NeededSize() const {
+    // Wide enough for the standard rates with the calculator's answer beside each rate, the
+    // configuration's messages beside their boxes, and every page's own row of controls.
+    constexpr int kCharacters = 110;
+    const QSize least = minimumSizeHint().expandedTo(minimumSize());
+    return {std::max(least.width(), fontMetrics().averageCharWidth() * kCharacters),
+            least.height()};
+}
+
 void CWorkbenchWnd::PlaceBeside(const QWidget& other) {
     const QScreen* screen = other.screen();
     if (screen == nullptr) {
@@ -285,44 +296,56 @@ void CWorkbenchWnd::PlaceBeside(const QWidget& other) {
     const QMargins frame(inner.left() - beside.left(), inner.top() - beside.top(),
                          beside.right() - inner.right(), beside.bottom() - inner.bottom());
     const QSize frameSize(frame.left() + frame.right(), frame.top() + frame.bottom());
-    const QSize least = minimumSizeHint().expandedTo(minimumSize());
+    const QSize fits = area.size() - frameSize;
+    const QSize least = NeededSize().boundedTo(fits);
+    const QSize preferred = kPreferredSize.expandedTo(least).boundedTo(fits);
     constexpr int kGap = 8;
 
-    // The room right of, left of and below the other window, in frame coordinates.
-    const QRect rooms[] = {
-        QRect(QPoint(beside.right() + 1 + kGap, area.top()), area.bottomRight()),
-        QRect(area.topLeft(), QPoint(beside.left() - 1 - kGap, area.bottom())),
-        QRect(QPoint(area.left(), beside.bottom() + 1 + kGap), area.bottomRight()),
-    };
-    for (size_t side = 0; side < std::size(rooms); ++side) {
-        const QRect& room = rooms[side];
-        const QSize size = kPreferredSize.boundedTo(room.size() - frameSize);
-        if (size.width() < least.width() || size.height() < least.height()) {
-            continue;
+    // The sizes to try: as preferred, as small as the pages allow, and as large as the room on
+    // each side of the other window takes.
+    std::vector<QSize> sizes = {preferred, least, QSize(least.width(), preferred.height())};
+    for (const QSize room : {QSize(area.right() - beside.right() - kGap, area.height()),
+                             QSize(beside.left() - area.left() - kGap, area.height()),
+                             QSize(area.width(), area.bottom() - beside.bottom() - kGap),
+                             QSize(area.width(), beside.top() - area.top() - kGap)}) {
+        const QSize size = preferred.boundedTo(room - frameSize);
+        if (size.width() >= least.width() && size.height() >= least.height()) {
+            sizes.push_back(size);
         }
-        QPoint at;
-        if (side == 0) {
-            at = QPoint(room.left(), beside.top());
-        } else if (side == 1) {
-            at = QPoint(room.right() + 1 - size.width() - frameSize.width(), beside.top());
-        } else {
-            at = QPoint(beside.left(), room.top());
-        }
-        // Kept inside the room.
-        at.setX(
-            std::clamp(at.x(), room.left(),
-                       std::max(room.left(), room.right() + 1 - size.width() - frameSize.width())));
-        at.setY(std::clamp(
-            at.y(), room.top(),
-            std::max(room.top(), room.bottom() + 1 - size.height() - frameSize.height())));
-        resize(size);
-        move(at);
-        return;
     }
-    // No side has room: as large as fits, over the other window, inside the area.
-    const QSize size = kPreferredSize.boundedTo(area.size() - frameSize).expandedTo(least);
-    resize(size);
-    move(area.right() + 1 - size.width() - frameSize.width(), area.top());
+    // Each size to the right of, left of, below and above the other window, and in the area's
+    // corners, kept inside the area: the least overlap wins, then the larger window, then the
+    // earlier place (right of the other window first).
+    QRect best;
+    qint64 bestOverlap = 0;
+    for (const QSize& size : sizes) {
+        const QSize outer = size + frameSize;
+        const int xs[] = {beside.right() + 1 + kGap, beside.left() - kGap - outer.width(),
+                          beside.left(), area.left(), area.right() + 1 - outer.width()};
+        const int ys[] = {beside.top(), beside.bottom() + 1 + kGap,
+                          beside.top() - kGap - outer.height(), area.top(),
+                          area.bottom() + 1 - outer.height()};
+        for (const int x : xs) {
+            for (const int y : ys) {
+                const QRect placed(
+                    QPoint(std::clamp(x, area.left(), area.right() + 1 - outer.width()),
+                           std::clamp(y, area.top(), area.bottom() + 1 - outer.height())),
+                    outer);
+                const QRect shared = placed.intersected(beside);
+                const qint64 overlap = qint64{shared.width()} * shared.height();
+                const auto larger = [](const QRect& a, const QRect& b) {
+                    return qint64{a.width()} * a.height() > qint64{b.width()} * b.height();
+                };
+                if (best.isNull() || overlap < bestOverlap ||
+                    (overlap == bestOverlap && larger(placed, best))) {
+                    best = placed;
+                    bestOverlap = overlap;
+                }
+            }
+        }
+    }
+    resize(best.size() - frameSize);
+    move(best.topLeft());
 }
 
 void CWorkbenchWnd::showEvent(QShowEvent* event) {
@@ -331,7 +354,13 @@ void CWorkbenchWnd::showEvent(QShowEvent* event) {
         if (parentWidget() != nullptr && parentWidget()->isVisible()) {
             PlaceBeside(*parentWidget());
         } else if (const QScreen* shown = screen()) {
-            resize(size().boundedTo(shown->availableGeometry().size()));
+            // The frame as far as it is known before the window is first mapped.
+            const QSize frame = frameGeometry().size() - size();
+            const QRect area = shown->availableGeometry();
+            resize(size().expandedTo(NeededSize()).boundedTo(area.size() - frame));
+            const QSize outer = size() + frame;
+            move(std::clamp(x(), area.left(), area.right() + 1 - outer.width()),
+                 std::clamp(y(), area.top(), area.bottom() + 1 - outer.height()));
         }
     }
     QWidget::showEvent(event);

@@ -63,9 +63,12 @@ public:
     // "<page>: <message>", the page's own latest message.
     QString StatusText() const;
 
-    // Places the window beside other (to its right where the screen has room, else to its
-    // left, else below it), inside the screen's available area and no larger than it.
+    // Places the window inside the screen's available area, beside other where the area has
+    // room (to its right first), else where it covers as little of other as it can; never
+    // narrower than NeededSize, unless the area is.
     void PlaceBeside(const QWidget& other);
+    // The least size at which every page shows what it is for.
+    QSize NeededSize() const;
 
 signals:
     // The user chose a crystal to try in the calculator.
