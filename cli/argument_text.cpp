@@ -6,8 +6,7 @@
 
 namespace {
 
-// What a message shows of one argument at most; a longer one is cut and its length said.
-constexpr size_t kShownCharacters = 56;
+constexpr size_t kShownCharacters = kShownArgumentCharacters;
 
 bool IsControl(char c) {
     const auto byte = static_cast<unsigned char>(c);
@@ -63,7 +62,7 @@ std::string_view ShownPart(std::string_view text) {
 
 }  // namespace
 
-std::string QuoteArgument(std::string_view text) {
+std::string QuoteArgument(std::string_view text, bool more) {
     const std::string_view shown = ShownPart(text);
     bool plain = true;
     for (const char c : shown) {
@@ -77,6 +76,9 @@ std::string QuoteArgument(std::string_view text) {
         } else {
             AppendEscaped(quoted, c);
         }
+    }
+    if (more) {
+        return quoted + "...' (more than " + std::to_string(text.size()) + " bytes)";
     }
     if (shown.size() == text.size()) {
         return quoted + "'";

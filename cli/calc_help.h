@@ -7,8 +7,9 @@
 #include <CLI/CLI.hpp>
 #include <string>
 
-// Sets the help and version flags, the footer and the layout of the help.
-void DescribeHelp(CLI::App& app, const std::string& footer);
+// Sets the help and version flags, the footer and the layout of the help; the options' own
+// lines are their declarations' (calc_options.cpp).
+void DescribeHelp(CLI::App& app);
 
 // text in lines of at most width columns, broken between words.
 std::string WrapText(const std::string& text, size_t width);

@@ -3,6 +3,18 @@
 
 #include <cerrno>
 
+std::string Render(const Report& report, Format format, bool asLines) {
+    switch (format) {
+        case Format::Json:
+            return RenderJsonLines(report);
+        case Format::Csv:
+            return RenderCsv(report);
+        case Format::Text:
+            break;
+    }
+    return asLines ? RenderLines(report) : RenderTable(report);
+}
+
 void CCalcOutput::Write(std::string_view text) {
     errno = 0;
     m_out.write(text.data(), static_cast<std::streamsize>(text.size()));

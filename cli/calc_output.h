@@ -5,6 +5,7 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 #include <string_view>
 
 #include "service/report.h"
@@ -15,6 +16,9 @@ enum class Format { Text, Csv, Json };
 struct OutputLost {
     int error = 0;
 };
+
+// A whole report in a format: text as a table, or asLines as "Header : text" lines.
+std::string Render(const Report& report, Format format, bool asLines = false);
 
 class CCalcOutput {
 public:

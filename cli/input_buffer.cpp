@@ -4,15 +4,32 @@
 #include <cerrno>
 #include <system_error>
 
+#if defined(_WIN32)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
 CInputBuffer::int_type CInputBuffer::underflow() {
     if (gptr() < egptr()) {
         return traits_type::to_int_type(*gptr());
     }
-    const size_t read = std::fread(m_buffer, 1, sizeof m_buffer, m_file);
+    if (m_ended) {
+        return traits_type::eof();
+    }
+#if defined(_WIN32)
+    const int read = _read(_fileno(m_file), m_buffer, static_cast<unsigned>(sizeof m_buffer));
+#else
+    ssize_t read = -1;
+    do {
+        read = ::read(fileno(m_file), m_buffer, sizeof m_buffer);
+    } while (read < 0 && errno == EINTR);
+#endif
+    if (read < 0) {
+        throw std::system_error(errno, std::generic_category());
+    }
     if (read == 0) {
-        if (std::ferror(m_file) != 0) {
-            throw std::system_error(errno, std::generic_category());
-        }
+        m_ended = true;
         return traits_type::eof();
     }
     setg(m_buffer, m_buffer, m_buffer + read);

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Standard input for a std::istream that tells a failed read from the end of the input: std::cin
-// reports both as the end, so "veltrane-calc - < /" would read no rates and say so.
+// Standard input for a std::istream, read as it arrives, that tells a failed read from the end
+// of the input: std::cin reports both as the end, so "veltrane-calc - < /" would read no rates
+// and say so. Each read takes what is there (a line typed on a terminal, what a pipe holds)
+// instead of waiting for a full buffer, and the end is taken once: on a terminal one Ctrl-D
+// ends the input.
 #pragma once
 
 #include <cstdio>
@@ -17,5 +20,6 @@ protected:
 
 private:
     std::FILE* m_file;
+    bool m_ended = false;
     char m_buffer[65536];
 };

@@ -55,37 +55,51 @@ std::optional<LinkSetting> BestLinkSetting(uint32_t clock, uint32_t rate,
     return BestLinkSettingFor(clock, rate, link, TargetForLink(link, rate));
 }
 
+std::vector<uint32_t> StandardRatesUpTo(uint32_t maxBaud) {
+    std::vector<uint32_t> rates;
+    for (const uint32_t rate : StandardRates()) {
+        if (rate <= maxBaud && std::find(rates.begin(), rates.end(), rate) == rates.end()) {
+            rates.push_back(rate);
+        }
+    }
+    return rates;
+}
+
+StandardRateRow RateRowFor(uint32_t crystalHz, int32_t clockScale, uint32_t maxBaud, uint32_t rate,
+                           const LinkConditions& link) {
+    StandardRateRow row;
+    row.rate = rate;
+    const std::optional<LinkTarget> target = TargetForLink(link, rate);
+    row.farEnd = target ? target->farEnd : std::nullopt;
+    if (rate > maxBaud) {
+        row.aboveBound = true;
+        return row;
+    }
+    row.calculator = CalculatorLinkSetting(crystalHz, clockScale, maxBaud, rate, link);
+    const uint32_t clock = ScaleClock(crystalHz, clockScale);
+    const std::optional<LinkSetting> best = BestLinkSettingFor(clock, rate, link, target);
+    if (best && target &&
+        (!row.calculator ||
+         HasLargerMargin(clock, best->settings, row.calculator->settings, *target))) {
+        row.best = best;
+    }
+    return row;
+}
+
 std::vector<StandardRateRow> StandardRateRows(uint32_t crystalHz, int32_t clockScale,
                                               uint32_t maxBaud,
                                               const std::vector<uint32_t>& extraRates,
                                               const LinkConditions& link) {
-    std::vector<uint32_t> rates;
-    std::unordered_set<uint32_t> listed;  // each rate once, in the order it first comes
-    for (const uint32_t rate : StandardRates()) {
-        if (rate <= maxBaud && listed.insert(rate).second) {
-            rates.push_back(rate);
-        }
-    }
+    std::vector<uint32_t> rates = StandardRatesUpTo(maxBaud);
+    std::unordered_set<uint32_t> listed(rates.begin(), rates.end());
     for (const uint32_t rate : extraRates) {
         if (listed.insert(rate).second) {
             rates.push_back(rate);
         }
     }
-    const uint32_t clock = ScaleClock(crystalHz, clockScale);
     std::vector<StandardRateRow> rows;
     for (const uint32_t rate : rates) {
-        StandardRateRow row;
-        row.rate = rate;
-        row.calculator = CalculatorLinkSetting(crystalHz, clockScale, maxBaud, rate, link);
-        const std::optional<LinkTarget> target = TargetForLink(link, rate);
-        const std::optional<LinkSetting> best = BestLinkSettingFor(clock, rate, link, target);
-        if (best && target &&
-            (!row.calculator ||
-             HasLargerMargin(clock, best->settings, row.calculator->settings, *target))) {
-            row.best = best;
-        }
-        row.farEnd = target ? target->farEnd : std::nullopt;
-        rows.push_back(row);
+        rows.push_back(RateRowFor(crystalHz, clockScale, maxBaud, rate, link));
     }
     return rows;
 }
@@ -130,91 +144,68 @@ bool Worse(std::optional<double> a, std::optional<double> b) {
     return !a ? b.has_value() : b && *a < *b;
 }
 
-// The worst of rates' margins: none when a rate has no setting (then the first such rate).
-struct WorstMargin {
-    size_t passes = 0;
-    size_t exact = 0;
-    uint32_t rate = 0;
-    std::optional<double> margin;
-    LinkVerdict verdict = LinkVerdict::Ok;
-    bool any = false;
-
-    void Add(uint32_t r, std::optional<LinkSetting> setting) {
-        if (setting && !setting->margin.judged) {
-            setting.reset();  // no far end to work with
-        }
-        const std::optional<double> m =
-            setting ? std::optional<double>(setting->margin.marginPercent) : std::nullopt;
-        passes += setting && setting->margin.verdict != LinkVerdict::Fails ? 1u : 0u;
-        exact += setting && setting->margin.exact ? 1u : 0u;
-        if (!any || Worse(m, margin)) {
-            margin = m;
-            rate = r;
-            verdict = setting ? setting->margin.verdict : LinkVerdict::Fails;
-            any = true;
-        }
-    }
-};
-
-// targets: TargetForLink of each rate, the same for every crystal.
-CrystalScore ScoreCrystal(uint32_t crystalHz, int32_t clockScale, uint32_t maxBaud,
-                          const std::vector<uint32_t>& rates,
-                          const std::vector<std::optional<LinkTarget>>& targets,
-                          const LinkConditions& link) {
-    CrystalScore score;
-    score.crystalHz = crystalHz;
-    // A crystal whose scaled clock does not fit 32 bits has no clock and no setting.
-    const bool fits =
-        clockScale < 1 || uint64_t{crystalHz} * static_cast<uint32_t>(clockScale) <= UINT32_MAX;
-    score.clock = fits ? ScaleClock(crystalHz, clockScale) : 0;
-    WorstMargin best;
-    for (size_t i = 0; i < rates.size(); ++i) {
-        best.Add(rates[i], BestLinkSettingFor(score.clock, rates[i], link, targets[i]));
-    }
-    score.passes = best.passes;
-    score.exact = best.exact;
-    score.worstRate = best.rate;
-    score.worstMargin = best.margin;
-    score.worstVerdict = best.verdict;
-    // The window's own search beside it, where its arithmetic is exact.
-    if (IsClockInExactDomain(crystalHz, clockScale, maxBaud)) {
-        WorstMargin calculator;
-        for (const uint32_t rate : rates) {
-            calculator.Add(rate, CalculatorLinkSetting(crystalHz, clockScale, maxBaud, rate, link));
-        }
-        score.calculatorPasses = calculator.passes;
-        score.calculatorWorstMargin = calculator.margin;
-    }
-    return score;
-}
-
 }  // namespace
 
-std::vector<CrystalScore> RankCrystals(const std::vector<uint32_t>& crystals, int32_t clockScale,
-                                       uint32_t maxBaud, const std::vector<uint32_t>& rates,
-                                       const LinkConditions& link,
-                                       const std::function<bool(size_t, size_t)>& progress) {
-    const std::vector<std::optional<LinkTarget>> targets = TargetsForLink(link, rates);
-    std::vector<CrystalScore> scores(crystals.size());
+void CrystalTally::Add(uint32_t r, std::optional<LinkSetting> setting) {
+    if (setting && !setting->margin.judged) {
+        setting.reset();  // no far end to work with
+    }
+    const std::optional<double> m =
+        setting ? std::optional<double>(setting->margin.marginPercent) : std::nullopt;
+    passes += setting && setting->margin.verdict != LinkVerdict::Fails ? 1u : 0u;
+    exact += setting && setting->margin.exact ? 1u : 0u;
+    if (!any || Worse(m, margin)) {
+        margin = m;
+        rate = r;
+        verdict = setting ? setting->margin.verdict : LinkVerdict::Fails;
+        any = true;
+    }
+}
+
+CCrystalRanking::CCrystalRanking(const std::vector<uint32_t>& crystals, int32_t clockScale,
+                                 uint32_t maxBaud, const LinkConditions& link)
+    : m_clockScale(clockScale), m_maxBaud(maxBaud), m_link(link) {
+    for (const uint32_t crystalHz : crystals) {
+        // A clock the window refuses as out of range is ranked by no one.
+        if (IsClockInExactDomain(crystalHz, clockScale, maxBaud)) {
+            m_crystals.push_back({crystalHz, ScaleClock(crystalHz, clockScale), {}, {}});
+        } else {
+            ++m_leftOut;
+        }
+    }
+}
+
+bool CCrystalRanking::Add(const std::vector<uint32_t>& rates, uint32_t threads,
+                          const std::function<bool(size_t, size_t)>& progress) {
+    const std::vector<std::optional<LinkTarget>> targets = TargetsForLink(m_link, rates);
     std::atomic<size_t> nextCrystal{0};
     std::atomic<bool> stopped{false};
     std::mutex telling;
     size_t done = 0;
     const auto work = [&] {
-        for (size_t index = nextCrystal++; index < crystals.size() && !stopped;
+        for (size_t index = nextCrystal++; index < m_crystals.size() && !stopped;
              index = nextCrystal++) {
-            scores[index] =
-                ScoreCrystal(crystals[index], clockScale, maxBaud, rates, targets, link);
+            Crystal& crystal = m_crystals[index];
+            for (size_t i = 0; i < rates.size(); ++i) {
+                // A rate above the bound is searched by no one.
+                const bool searched = rates[i] <= m_maxBaud;
+                crystal.best.Add(rates[i], searched ? BestLinkSettingFor(crystal.clock, rates[i],
+                                                                         m_link, targets[i])
+                                                    : std::nullopt);
+                crystal.calculator.Add(
+                    rates[i], CalculatorLinkSetting(crystal.crystalHz, m_clockScale, m_maxBaud,
+                                                    rates[i], m_link));
+            }
             const std::lock_guard lock(telling);
-            if (!stopped && !progress(++done, crystals.size())) {
+            if (!stopped && !progress(++done, m_crystals.size())) {
                 stopped = true;
             }
         }
     };
-    const size_t threads = std::min<size_t>(std::max<uint32_t>(g_surveyThreads, 1),
-                                            std::max<size_t>(crystals.size(), 1));
+    const size_t count =
+        std::min<size_t>(std::max<uint32_t>(threads, 1), std::max<size_t>(m_crystals.size(), 1));
     std::vector<std::thread> helpers;
-    for (size_t i = 1; i < threads; ++i) {
+    for (size_t i = 1; i < count; ++i) {
         try {
             helpers.emplace_back(work);
         } catch (const std::system_error&) {
@@ -225,13 +216,30 @@ std::vector<CrystalScore> RankCrystals(const std::vector<uint32_t>& crystals, in
     for (std::thread& helper : helpers) {
         helper.join();
     }
-    if (stopped) {
-        return {};
+    m_rateCount += rates.size();
+    return !stopped;
+}
+
+std::vector<CrystalScore> CCrystalRanking::Ranked() const {
+    std::vector<CrystalScore> scores;
+    for (const Crystal& crystal : m_crystals) {
+        CrystalScore score;
+        score.crystalHz = crystal.crystalHz;
+        score.clock = crystal.clock;
+        score.passes = crystal.best.passes;
+        score.exact = crystal.best.exact;
+        score.worstRate = crystal.best.rate;
+        score.worstMargin = crystal.best.margin;
+        score.worstVerdict = crystal.best.verdict;
+        // The window's own search beside it.
+        score.calculatorPasses = crystal.calculator.passes;
+        score.calculatorWorstMargin = crystal.calculator.margin;
+        scores.push_back(score);
     }
     std::stable_sort(scores.begin(), scores.end(),
                      [&](const CrystalScore& a, const CrystalScore& b) {
-                         const bool aAll = a.passes == rates.size();
-                         const bool bAll = b.passes == rates.size();
+                         const bool aAll = a.passes == m_rateCount;
+                         const bool bAll = b.passes == m_rateCount;
                          if (aAll != bAll) {
                              return aAll;
                          }
@@ -241,4 +249,15 @@ std::vector<CrystalScore> RankCrystals(const std::vector<uint32_t>& crystals, in
                          return a.exact > b.exact;
                      });
     return scores;
+}
+
+std::vector<CrystalScore> RankCrystals(const std::vector<uint32_t>& crystals, int32_t clockScale,
+                                       uint32_t maxBaud, const std::vector<uint32_t>& rates,
+                                       const LinkConditions& link,
+                                       const std::function<bool(size_t, size_t)>& progress) {
+    CCrystalRanking ranking(crystals, clockScale, maxBaud, link);
+    if (!ranking.Add(rates, g_surveyThreads, progress)) {
+        return {};
+    }
+    return ranking.Ranked();
 }

@@ -36,8 +36,14 @@ struct StandardRateRow {
     std::optional<LinkSetting> best;        // the chip's best, where its margin is larger or the
                                             // calculator refuses
     std::optional<FarEndSetting> farEnd;    // a far-end UART's own setting for the rate
+    bool aboveBound = false;                // the rate is above the bound: nothing searched
 };
 
+// The standard rates at or below the bound, each once.
+std::vector<uint32_t> StandardRatesUpTo(uint32_t maxBaud);
+// The row of one rate; a rate above the bound is searched by neither.
+StandardRateRow RateRowFor(uint32_t crystalHz, int32_t clockScale, uint32_t maxBaud, uint32_t rate,
+                           const LinkConditions& link);
 // The standard rates at or below the bound, then the extra rates not among them.
 std::vector<StandardRateRow> StandardRateRows(uint32_t crystalHz, int32_t clockScale,
                                               uint32_t maxBaud,
@@ -62,14 +68,58 @@ struct CrystalScore {
     uint32_t worstRate = 0;
     std::optional<double> worstMargin;  // none when no setting reaches the worst rate
     LinkVerdict worstVerdict = LinkVerdict::Ok;
-    std::optional<size_t> calculatorPasses;       // none where the calculator's search is not exact
-    std::optional<double> calculatorWorstMargin;  // none when the calculator refuses a rate
+    std::optional<size_t> calculatorPasses;       // the calculator's search: its passes and
+    std::optional<double> calculatorWorstMargin;  // worst margin, none when it refuses a rate
 };
 
-// The crystals ranked for rates at clockScale: those that serve every rate first, then by the
-// worst margin, then by the rates produced exactly. The crystals are shared out over up to
-// g_surveyThreads threads; progress is told each crystal done and the count, from any of them
-// one at a time, and stops the ranking by returning false (then nothing is returned).
+// The worst of some rates' margins so far: none when a rate has no setting (then the first
+// such rate), with the rates that pass and those produced exactly.
+struct CrystalTally {
+    size_t passes = 0;
+    size_t exact = 0;
+    uint32_t rate = 0;
+    std::optional<double> margin;
+    LinkVerdict verdict = LinkVerdict::Ok;
+    bool any = false;
+
+    void Add(uint32_t rate, std::optional<LinkSetting> setting);
+};
+
+// The crystals ranked as the rates come, a running score per crystal and nothing per rate. A
+// crystal whose clock at clockScale the window refuses as out of range (IsClockInExactDomain
+// with the bound) is left out; a rate above the bound is served by none.
+class CCrystalRanking {
+public:
+    CCrystalRanking(const std::vector<uint32_t>& crystals, int32_t clockScale, uint32_t maxBaud,
+                    const LinkConditions& link);
+    // Scores rates at every crystal, the crystals shared out over up to threads threads;
+    // progress is told each crystal done and the count, from any of them one at a time, and
+    // stops the scoring by returning false (then false is returned and the ranking is spoilt).
+    bool Add(const std::vector<uint32_t>& rates, uint32_t threads,
+             const std::function<bool(size_t, size_t)>& progress);
+    size_t RateCount() const { return m_rateCount; }
+    size_t LeftOut() const { return m_leftOut; }  // crystals out of range
+    // Those that serve every rate first, then by the worst margin, then by the rates produced
+    // exactly.
+    std::vector<CrystalScore> Ranked() const;
+
+private:
+    struct Crystal {
+        uint32_t crystalHz;
+        uint32_t clock;
+        CrystalTally best;
+        CrystalTally calculator;
+    };
+    int32_t m_clockScale;
+    uint32_t m_maxBaud;
+    LinkConditions m_link;
+    std::vector<Crystal> m_crystals;
+    size_t m_leftOut = 0;
+    size_t m_rateCount = 0;
+};
+
+// CCrystalRanking of rates in one go, over up to g_surveyThreads threads; nothing when
+// progress stopped it.
 std::vector<CrystalScore> RankCrystals(const std::vector<uint32_t>& crystals, int32_t clockScale,
                                        uint32_t maxBaud, const std::vector<uint32_t>& rates,
                                        const LinkConditions& link,

@@ -242,6 +242,9 @@ Report StandardRateReport(uint32_t clock, const std::vector<StandardRateRow>& ro
             const UartSettings* settings = *setting ? &(*setting)->settings : nullptr;
             AddRegisters(row, settings);
             AddJudgement(row, clock, settings, *setting ? &(*setting)->margin : nullptr);
+            if (rate.aboveBound && setting == &rate.calculator) {
+                row.back() = Cell::Text(kAboveBound);  // the verdict's place says why
+            }
         }
         report.rows.push_back(std::move(row));
     }

@@ -48,7 +48,11 @@ Report CoverageReport(const CoverageCounts& counts);
 // Both survey runs, a row each.
 Report SurveyReport(const AlgorithmStats& legacy, const AlgorithmStats& current);
 
-// With a far-end UART, its setting for each rate beside this end's.
+// What a row of a rate above the bound says in place of its verdict.
+inline constexpr char kAboveBound[] = "above bound";
+
+// With a far-end UART, its setting for each rate beside this end's; a rate above the bound says
+// so in the calculator's verdict.
 Report StandardRateReport(uint32_t clock, const std::vector<StandardRateRow>& rows,
                           const std::optional<FarEndUart>& farEnd = std::nullopt);
 

@@ -2,7 +2,7 @@
 # Runs one veltrane-calc case and checks its exit status, its standard output and, when given,
 # its one line of standard error.
 #   cmake -DPROGRAM=... -DARGS="a|b" -DSTATUS=N [-DEXPECTED=file | -DEXPECTED_TEXT=text |
-#         -DSTDOUT_MATCHES=regex | -DOUTPUT_FILE=path] [-DMAX_WIDTH=columns]
+#         -DSTDOUT_MATCHES=regex | -DOUTPUT_FILE=path] [-DSTDOUT_LACKS=regex] [-DMAX_WIDTH=columns]
 #         [-DLAUNCHER="program|argument"] [-DEMULATOR="wine64|..."]
 #         [-DINPUT=file [-DINPUT_REPEAT=text -DREPEAT=N]] [-DSTDERR=regex] -P run_case.cmake
 # Without an expected output, standard output must stay empty. Standard input is INPUT, or
@@ -40,6 +40,9 @@ if(DEFINED MAX_WIDTH)
     if(out MATCHES "${wide_line}")
         message(FATAL_ERROR "a line of stdout is wider than ${MAX_WIDTH} columns:\n${out}")
     endif()
+endif()
+if(DEFINED STDOUT_LACKS AND out MATCHES "${STDOUT_LACKS}")
+    message(FATAL_ERROR "stdout holds '${STDOUT_LACKS}':\n${out}")
 endif()
 if(DEFINED STDOUT_MATCHES)
     if(NOT out MATCHES "${STDOUT_MATCHES}")

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // veltrane-calc as a whole on arbitrary input: exit status 0 to 3, nothing on standard output
-// with 2, and 3 only when standard output fails.
+// with 2 but the answers before a bad rate on standard input, and 3 only when standard output
+// fails.
 //
 // The input's first byte tells the streams: bit 0 a terminal on standard input (no rates are
 // read from it without -), bit 1 a terminal on standard error (progress is shown), bit 2 a
@@ -81,7 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ostringstream err;
     const int status = RunCalc(static_cast<int>(pieces.size()), argv.data(),
                                {in, (flags & 1) != 0, out, err, (flags & 2) != 0});
-    if (status < 0 || status > 3 || (status == 2 && !written.str().empty()) ||
+    // A bad rate on standard input comes after the answers to the rates before it.
+    const bool badInput = err.str().find("of standard input") != std::string::npos;
+    if (status < 0 || status > 3 || (status == 2 && !written.str().empty() && !badInput) ||
         (status == 3 && !outFails)) {
         std::abort();
     }

@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Will the link work: this end against a far-end UART, the standard-rate table and a decoded
+// register dump. A rate above the bound is searched by none: its row says so, and it counts as
+// refused.
+#include <optional>
+#include <vector>
+
+#include "cli/calc_runners.h"
+#include "cli/rate_input.h"
+#include "service/link_tables.h"
+#include "service/reports.h"
+
+int RunPairMode(const CalcRun& run) {
+    const CalcRequest& request = run.request;
+    const CalcConfig& config = request.config;
+    const uint32_t clock = ScaleClock(config.crystalHz, config.clockScale);
+    const FarEndUart& farEnd = *request.link.farEndUart;
+    const bool json = request.format == Format::Json;
+    Report report = PairReport(!json);
+    CReportStream stream(run.out, request.format);
+    int status = kAllAccepted;
+    for (uint32_t desired = 0; run.rates.Next(desired);) {
+        const std::optional<FarEndSetting> farSetting = FarEndBest(farEnd, desired);
+        const bool aboveBound = desired > config.maxBaud;
+        const std::optional<LinkSetting> best =
+            aboveBound ? std::nullopt : BestLinkSetting(clock, desired, request.link);
+        status = best ? status : kSomeRefused;
+        report.rows.clear();
+        AddPairRow(report, !json, clock, desired, farEnd, farSetting, best);
+        if (aboveBound) {
+            report.rows.back().back() = ReportCell::Text(kAboveBound);
+        }
+        if (json) {
+            run.out.Write(JsonObjectOpen(report, report.rows.back()) +
+                          ",\"farEnd\":" + FarEndJson(farEnd, desired, farSetting) + "}\n");
+        } else {
+            stream.Write(report);
+        }
+    }
+    run.rates.RequireSome();
+    return status;
+}
+
+int RunTableMode(const CalcRun& run) {
+    const CalcRequest& request = run.request;
+    const CalcConfig& c = request.config;
+    const uint32_t clock = ScaleClock(c.crystalHz, c.clockScale);
+    int status = kAllAccepted;
+    std::vector<StandardRateRow> rows;  // for a text table, whose widths need every row
+    CReportStream stream(run.out, request.format);
+    bool written = false;
+    const auto add = [&](uint32_t rate) {
+        StandardRateRow row = RateRowFor(c.crystalHz, c.clockScale, c.maxBaud, rate, request.link);
+        status = row.calculator || row.best ? status : kSomeRefused;
+        if (request.format == Format::Text) {
+            rows.push_back(std::move(row));
+        } else {
+            stream.Write(StandardRateReport(clock, {row}, request.link.farEndUart));
+            written = true;
+        }
+    };
+    for (const uint32_t rate : StandardRatesUpTo(c.maxBaud)) {
+        add(rate);
+    }
+    // Then each rate as it is given, as every mode answers it: nothing is kept to leave out
+    // the ones already listed.
+    for (uint32_t rate = 0; run.rates.Next(rate);) {
+        add(rate);
+    }
+    if (request.format == Format::Text || !written) {  // an empty CSV table: its header
+        run.out.Write(
+            Render(StandardRateReport(clock, rows, request.link.farEndUart), request.format));
+    }
+    return status;
+}
+
+int RunDecodeMode(const CalcRun& run) {
+    const CalcConfig& c = run.request.config;
+    const uint32_t clock = ScaleClock(c.crystalHz, c.clockScale);
+    run.out.Write(
+        Render(DecodeReport(clock, DecodeRegisters(clock, run.request.decode, run.request.link)),
+               run.request.format));
+    return kAllAccepted;
+}
