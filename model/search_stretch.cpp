@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 #include <optional>
+
+#include "model/int128.h"
 
 namespace {
 
@@ -39,7 +42,106 @@ void SplitKept(uint32_t value, uint16_t& divisor, uint8_t& prescaler) {
     prescaler = kept.prescaler;
 }
 
+// The survey's stretches stop where the window's products could wrap (see the header).
+constexpr uint32_t kHighestUnwrappedClock = UINT32_MAX / 8;  // 536,870,911 Hz
+
+// g(b) of condition (c), exactly: below 2^79 in magnitude.
+Int128 AcceptedMargin(uint64_t eightFold, uint32_t timesClock, uint32_t rate) {
+    const Int128 b = rate;
+    return (Int128{static_cast<int64_t>(eightFold)} - 700 * timesClock) * b -
+           Int128{693 * timesClock} * b * b - Int128{100} * static_cast<int64_t>(eightFold);
+}
+
+// Narrows first..last to rates where condition (c) holds at both ends, from the roots of g
+// in floating point, each end then moved inwards until the exact g holds there; empty when
+// there are none (or the roots were far off, which only costs the shortcut).
+void ClipToAcceptedMargin(uint64_t eightFold, uint32_t timesClock, uint32_t& first,
+                          uint32_t& last) {
+    const double a = 693.0 * timesClock;
+    const double b = static_cast<double>(eightFold) - 700.0 * timesClock;
+    const double c = 100.0 * static_cast<double>(eightFold);
+    const double discriminant = b * b - 4 * a * c;
+    if (b <= 0 || discriminant < 0) {
+        first = 1;
+        last = 0;
+        return;
+    }
+    const double upper = (b + std::sqrt(discriminant)) / (2 * a);
+    const double lower = c / (a * upper);  // the roots' product is c / a
+    first = static_cast<uint32_t>(std::max<double>(first, std::ceil(lower)));
+    last = static_cast<uint32_t>(std::min<double>(last, std::floor(upper)));
+    constexpr int kSteps = 8;
+    for (int step = 0; first <= last && AcceptedMargin(eightFold, timesClock, first) < 0; ++step) {
+        first = step < kSteps ? first + 1 : last + 1;
+    }
+    for (int step = 0; first <= last && AcceptedMargin(eightFold, timesClock, last) < 0; ++step) {
+        last = step < kSteps ? last - 1 : first - 1;
+    }
+}
+
 }  // namespace
+
+LegacyTimesClockRates LegacyRatesOf(uint32_t clock, uint32_t rate) {
+    LegacyTimesClockRates rates;
+    const uint32_t quotient = clock / rate;
+    if (quotient >= kHighestTimesClock) {
+        rates.first = 1;
+        rates.last = clock / kHighestTimesClock;
+    } else {
+        rates.first = clock / (quotient + 1) + 1;
+        rates.last = clock / quotient;
+    }
+    // A quotient of 15 takes 16 as well, where every combined value is below 8.
+    rates.timesClock = static_cast<uint8_t>(quotient <= 14 ? quotient : 16);
+    if (quotient == 15 || clock > kHighestUnwrappedClock) {
+        return rates;
+    }
+    const uint64_t eightFold = uint64_t{clock} * 8;
+    const uint32_t t = rates.timesClock;
+    uint32_t first = std::max<uint32_t>(
+        rates.first, static_cast<uint32_t>(eightFold / (524281u * t) + 1));  // (b)
+    uint32_t last = std::min<uint32_t>({rates.last, static_cast<uint32_t>(eightFold / (101u * t)),
+                                        static_cast<uint32_t>(kUnwrappedRate)});  // (a)
+    if (first <= last) {
+        ClipToAcceptedMargin(eightFold, t, first, last);  // (c)
+    }
+    rates.acceptedFirst = first;
+    rates.acceptedLast = last;
+    return rates;
+}
+
+uint8_t CurrentTimesClockOf(uint32_t clock, uint32_t rate) {
+    // FindBestSettings as it is, without its model object.
+    if (clock < 4u * rate) {  // as the search tests it, 4 x rate in 32 bits
+        return 0;
+    }
+    const uint32_t highest = HighestTimesClock(clock, rate);
+    const uint32_t eightFold = clock * 8u;  // low 32 bits
+    BestTriple best;
+    for (uint32_t t = highest; t >= kLowestTimesClock; --t) {
+        const uint32_t denominator = rate * t;  // low 32 bits
+        const uint32_t combined = denominator == 0 ? 0 : eightFold / denominator;
+        if (combined < 8) {
+            continue;
+        }
+        uint16_t divisor = 1;
+        uint8_t prescaler = 0;
+        if (combined <= 255) {
+            prescaler = static_cast<uint8_t>(combined);
+        } else {
+            SplitKept(combined, divisor, prescaler);
+        }
+        if (divisor == 0) {  // a divisor cut to 0: refused
+            continue;
+        }
+        const uint32_t produced = eightFold / (uint32_t{divisor} * t * prescaler);
+        if (produced != rate && !IsInOnePercentWindow(produced, rate)) {
+            continue;
+        }
+        best.Offer(AcceptedDeviation(produced, rate), divisor, static_cast<uint8_t>(t), prescaler);
+    }
+    return best.Found() ? best.settings.timesClock : 0;
+}
 
 CStretchFinder::CStretchFinder(uint32_t clock)
     : m_clock(clock), m_refused(RefusedRates::Of(clock)) {}
@@ -300,4 +402,52 @@ std::optional<SearchAnswer> FindKnownAnswer(SearchKind search, uint32_t clock, u
         finder.emplace(clock);
     }
     return *scan.Keep(search == SearchKind::Current ? finder->Current(rate) : finder->Legacy(rate));
+}
+
+void TallySearchAnswers(SearchKind search, uint32_t clock, uint32_t first, uint32_t last,
+                        SurveyTally& tally) {
+    if (first > last) {
+        return;
+    }
+    if (first == 0) {
+        tally.Add(1, false, 0);  // both searches refuse it before they ask
+        if (last == 0) {
+            return;
+        }
+        first = 1;
+    }
+    CStretchFinder finder(clock);
+    LegacyTimesClockRates legacy;  // the quotient's rates last met
+    // Every stretch ends below 2^32, so rate never passes last by wrapping.
+    for (uint64_t rate = first; rate <= last;) {
+        const auto b = static_cast<uint32_t>(rate);
+        uint64_t end = 0;  // the stretch's last rate
+        if (search == SearchKind::Current && b <= 10000) {
+            const uint8_t timesClock = CurrentTimesClockOf(clock, b);
+            tally.Add(1, timesClock != 0, timesClock);
+            ++rate;
+            continue;
+        }
+        if (search == SearchKind::Legacy && b <= clock / 4) {
+            if (b < legacy.first || b > legacy.last) {
+                legacy = LegacyRatesOf(clock, b);
+            }
+            if (legacy.acceptedFirst <= b && b <= legacy.acceptedLast) {
+                end = std::min(legacy.acceptedLast, last);
+                tally.Add(static_cast<uint32_t>(end - b + 1), true, legacy.timesClock);
+                rate = end + 1;
+                continue;
+            }
+        }
+        const SearchAnswer stretch =
+            search == SearchKind::Current ? finder.Current(b) : finder.Legacy(b);
+        end = std::min(stretch.last, last);
+        if (search == SearchKind::Legacy && b < legacy.acceptedFirst &&
+            legacy.acceptedFirst <= legacy.acceptedLast && legacy.first <= b) {
+            end = std::min<uint64_t>(end, legacy.acceptedFirst - 1);  // the sure stretch next
+        }
+        tally.Add(static_cast<uint32_t>(end - b + 1), stretch.accepted,
+                  stretch.settings.timesClock);
+        rate = end + 1;
+    }
 }

@@ -2,7 +2,7 @@
 // The searches' fast path, private to the model: stretches of neighbouring rates over which a
 // search gives one and the same answer, so that the neighbour searches skip refused stretches
 // and the survey counts each stretch at once. Everything outside the model reaches it through
-// FindKnownAnswer (model/uart.h).
+// FindKnownAnswer and TallySearchAnswers (model/uart.h).
 //
 // What it guarantees. For a clock C and a rate b, the stretch it returns holds b, and for every
 // rate of it
@@ -34,6 +34,23 @@
 //     (100 p mod 2^32) / (b / 1000), so the stretch keeps the rate's thousands and the side of
 //     p it lies on; at or below 10000 it depends on the rate itself, and the stretch is the one
 //     rate.
+//
+// What the survey counts (TallySearchAnswers) needs less: a search's verdict and, when it
+// accepts, its times clock. For the legacy algorithm a stretch of that answer may span many
+// combined values. Over one quotient's rates it tries one times clock t, and while C x 8 = E
+// fits 32 bits, b <= 42,524,428 and, for a rate b,
+//   (a) 101 t b <= E,
+//   (b) V = E / (b t) is at most 524,280, that is b > E / (524,281 t),
+//   (c) g(b) = (E - 700 t) b - 693 t b^2 - 100 E >= 0,
+// it accepts b, whatever the split makes of V: the split works on some V' from V to V + 7 and
+// cuts no divisor (V' / 8 <= 65535), so the produced rate p = E / (t V') lies between
+// E / (t (V + 7)) - 1 and E / (t V). With V > E / (b t) - 1, E / (t V) < E b / (E - t b),
+// which (a) keeps at most 1.01 b; with V <= E / (b t), E / (t (V + 7)) >= E b / (E + 7 t b), and
+// 100 (E b / (E + 7 t b) - 1) >= 99 b is (c). (a) also gives V >= 101, and no product of the
+// window wraps. (a) and (b) hold on a stretch of rates, and g is concave, so (c) holds between
+// any two rates where it holds: LegacyRatesOf checks (c) exactly at both ends of the stretch it
+// gives. The current search at a rate up to 10000, where its deviation depends on the rate
+// itself, is answered rate by rate, with FindBestSettings' loop over the times clocks.
 #pragma once
 
 #ifndef VELTRANE_MODEL_INTERNALS
@@ -60,6 +77,22 @@ struct RefusedRates {
         return {clock / 4, std::min(clock / 4, eightFold / 32)};
     }
 };
+
+// The legacy algorithm's times clock over the rates of one quotient, and the stretch of them it
+// accepts whatever the split (conditions (a) to (c) above; empty where they do not hold).
+struct LegacyTimesClockRates {
+    uint32_t first = 1;  // the rates with rate's quotient
+    uint32_t last = 0;
+    uint8_t timesClock = 0;
+    uint32_t acceptedFirst = 1;  // accepted for certain; empty while acceptedFirst > acceptedLast
+    uint32_t acceptedLast = 0;
+};
+// For a rate from 1 to clock / 4.
+LegacyTimesClockRates LegacyRatesOf(uint32_t clock, uint32_t rate);
+
+// FindBestSettings' times clock for a rate (not 0) at clock, 0 when it refuses; the splits are
+// kept per thread.
+uint8_t CurrentTimesClockOf(uint32_t clock, uint32_t rate);
 
 class CStretchFinder {
 public:

@@ -31,6 +31,7 @@
 // and without undefined behaviour, but its answers are no longer the true ones.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -211,3 +212,24 @@ struct SearchAnswer {
 // and search.
 std::optional<SearchAnswer> FindKnownAnswer(SearchKind search, uint32_t clock, uint32_t rate,
                                             AnswerUse use);
+
+// What the survey counts of a search's answers: the rates it refuses, and the rates it accepts
+// by the times clock it chooses.
+struct SurveyTally {
+    uint32_t refused = 0;
+    std::array<uint32_t, kHighestTimesClock + 1> accepted{};  // by times clock
+
+    void Add(uint32_t rates, bool isAccepted, uint8_t timesClock) {
+        if (isAccepted) {
+            accepted[timesClock] += rates;
+        } else {
+            refused += rates;
+        }
+    }
+};
+
+// Adds to tally the answers of search at clock (the module clock, or the model's effective
+// clock) for every rate from first to last, rate 0 included, a stretch of rates with one verdict
+// and one times clock at a time where the model can tell one.
+void TallySearchAnswers(SearchKind search, uint32_t clock, uint32_t first, uint32_t last,
+                        SurveyTally& tally);

@@ -12,7 +12,6 @@
 
 #include "model/exhaustive_search.h"
 
-#include "service/legacy_algorithm.h"
 #include "service/rate_service.h"
 
 namespace {
@@ -69,31 +68,18 @@ struct alignas(64) SurveyCounts {
 };
 
 // Adds the rates first to end - 1 to counts: what TryBaudRate says of each with the module
-// clock and the model at clock, a stretch of rates with one answer at a time where the model can
-// tell one.
+// clock and the model at clock, counted by the model a stretch of one answer at a time.
 void SurveyRates(uint32_t clock, uint32_t first, uint32_t end, uint8_t useNewAlgorithm,
                  SurveyCounts& counts) {
-    const SearchKind search = useNewAlgorithm != 0 ? SearchKind::Current : SearchKind::Legacy;
-    CUart950 uart;  // the model at the clock, for a rate the fast path leaves to the search
-    uart.m_crystalHz = clock;
-    uart.m_clockScale = 1;
-    for (uint32_t rate = first; rate < end;) {
-        if (const std::optional<SearchAnswer> stretch =
-                FindKnownAnswer(search, clock, rate, AnswerUse::Always)) {
-            const uint32_t last = std::min(stretch->last, end - 1);
-            counts.Add(last - rate + 1, stretch->accepted, stretch->settings.timesClock);
-            rate = last + 1;
-            continue;
-        }
-        uint16_t divisor = 0;
-        uint8_t timesClock = 0;
-        uint8_t prescaler = 0;
-        const bool accepted =
-            useNewAlgorithm != 0
-                ? uart.FindBestSettings(rate, divisor, timesClock, prescaler)
-                : LegacyFindSettingsAt(clock, rate, divisor, timesClock, prescaler) == 1;
-        counts.Add(1, accepted, timesClock);
-        ++rate;
+    if (first >= end) {
+        return;
+    }
+    SurveyTally tally;
+    TallySearchAnswers(useNewAlgorithm != 0 ? SearchKind::Current : SearchKind::Legacy, clock,
+                       first, end - 1, tally);
+    counts.Add(tally.refused, false, 0);
+    for (uint8_t t = kLowestTimesClock; t <= kHighestTimesClock; ++t) {
+        counts.Add(tally.accepted[t], true, t);
     }
 }
 

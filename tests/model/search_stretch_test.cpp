@@ -3,6 +3,7 @@
 // inside and one rate past each end, the answer the stretch gives must be the search's own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "model/search_stretch.h"
@@ -103,6 +104,101 @@ INSTANTIATE_TEST_SUITE_P(
                     ClockCase{"C200M", 200000000}, ClockCase{"C536870911", 536870911},
                     ClockCase{"C600M", 600000000}, ClockCase{"C4294967295", 4294967295u}),
     CaseName());
+
+// The plain search's answer at a rate as the survey counts it: 0 when it refuses, else the
+// times clock it chooses.
+uint8_t PlainTimesClock(uint32_t clock, uint32_t rate, bool legacy) {
+    const plain::Config config{clock, 1, 0};
+    plain::Settings settings;
+    const bool accepted = legacy ? plain::LegacyFindSettings(config, rate, settings) == 1
+                                 : plain::FindBestSettings(config, rate, settings);
+    return accepted ? settings.timesClock : 0;
+}
+
+// The plain loop's tally of the rates first to last.
+SurveyTally PlainTally(uint32_t clock, uint32_t first, uint32_t last, bool legacy) {
+    SurveyTally tally;
+    for (uint64_t rate = first; rate <= last; ++rate) {
+        const uint8_t timesClock = PlainTimesClock(clock, static_cast<uint32_t>(rate), legacy);
+        tally.Add(1, timesClock != 0, timesClock);
+    }
+    return tally;
+}
+
+testing::AssertionResult SameTally(const SurveyTally& tally, const SurveyTally& expected) {
+    if (tally.refused == expected.refused && tally.accepted == expected.accepted) {
+        return testing::AssertionSuccess();
+    }
+    auto failure = testing::AssertionFailure() << "refused " << tally.refused << " instead of "
+                                               << expected.refused << "; by times clock:";
+    for (size_t t = 0; t < tally.accepted.size(); ++t) {
+        failure << " " << t << ": " << tally.accepted[t] << "/" << expected.accepted[t];
+    }
+    return failure;
+}
+
+// The legacy algorithm's sure stretches: every quotient's stretch at each end and the middle,
+// and just past each end, where the plain loop may answer either way, counted alike. The sure
+// stretches begin where the divisor can no longer be cut and end where the window's bounds
+// or the split's last steps could refuse; around each end the tally is the plain loop's.
+TEST_P(StretchTest, LegacySureStretchesAreAccepted) {
+    const uint32_t clock = GetParam().clock;
+    uint32_t sure = 0;
+    for (uint32_t rate = 1; rate <= clock / 4;) {
+        const LegacyTimesClockRates rates = LegacyRatesOf(clock, rate);
+        ASSERT_LE(rates.first, rate);
+        ASSERT_GE(rates.last, rate);
+        for (const uint32_t probe : {rates.first, rates.last}) {
+            ASSERT_EQ(LegacyRatesOf(clock, probe).timesClock, rates.timesClock) << probe;
+        }
+        if (rates.acceptedFirst <= rates.acceptedLast) {
+            ++sure;
+            ASSERT_LE(rates.first, rates.acceptedFirst);
+            ASSERT_GE(rates.last, rates.acceptedLast);
+            const uint32_t middle =
+                rates.acceptedFirst + (rates.acceptedLast - rates.acceptedFirst) / 2;
+            for (const uint32_t probe : {rates.acceptedFirst, middle, rates.acceptedLast}) {
+                ASSERT_EQ(PlainTimesClock(clock, probe, true), rates.timesClock)
+                    << "clock " << clock << ", rate " << probe;
+            }
+            for (const uint32_t end : {rates.acceptedFirst, rates.acceptedLast}) {
+                const uint32_t from = std::max(end, 300u) - 300;
+                const uint32_t to = end + 300;
+                SurveyTally tally;
+                TallySearchAnswers(SearchKind::Legacy, clock, from, to, tally);
+                ASSERT_TRUE(SameTally(tally, PlainTally(clock, from, to, true)))
+                    << "clock " << clock << ", rates " << from << " to " << to;
+            }
+        }
+        rate = rates.last + 1;
+    }
+    // Below the wrapped clocks the low quotients' stretches are sure.
+    if (clock <= 536870911) {
+        EXPECT_GE(sure, 1u);
+    }
+}
+
+// The tallies against the plain loop: the rates up to 12000 (rate by rate up to 10000 for the
+// current search), and random stretches of rates, for both searches.
+TEST_P(StretchTest, TalliesAgreeWithThePlainLoop) {
+    const uint32_t clock = GetParam().clock;
+    std::mt19937 random(clock + 1);
+    for (const bool legacy : {false, true}) {
+        const SearchKind search = legacy ? SearchKind::Legacy : SearchKind::Current;
+        SurveyTally low;
+        TallySearchAnswers(search, clock, 0, 12000, low);
+        ASSERT_TRUE(SameTally(low, PlainTally(clock, 0, 12000, legacy)));
+        for (int i = 0; i < 20; ++i) {
+            const uint32_t first =
+                std::uniform_int_distribution<uint32_t>(1, clock / 4 + 10)(random);
+            const uint32_t last = first + std::uniform_int_distribution<uint32_t>(0, 3000)(random);
+            SurveyTally tally;
+            TallySearchAnswers(search, clock, first, last, tally);
+            ASSERT_TRUE(SameTally(tally, PlainTally(clock, first, last, legacy)))
+                << (legacy ? "legacy" : "current") << " from " << first << " to " << last;
+        }
+    }
+}
 
 // Above a quarter of the clock one refused stretch runs to the top, for both searches.
 TEST(StretchLimits, RefusedAboveAQuarter) {
