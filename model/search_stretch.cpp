@@ -314,6 +314,75 @@ SearchAnswer CStretchFinder::Current(uint32_t rate) {
     return stretch;
 }
 
+uint64_t CStretchFinder::TallyCurrent(uint32_t first, uint32_t last, SurveyTally& tally) {
+    const uint32_t limit =
+        std::min<uint32_t>({last, static_cast<uint32_t>(kUnwrappedRate), m_refused.refusedAbove});
+    if (m_clock > kHighestUnwrappedClock || first <= 10000) {
+        return first;
+    }
+    // Each times clock's candidate: its verdict and deviation, the same up to end.
+    struct Candidate {
+        uint32_t end = 0;
+        bool accepted = false;
+        uint32_t deviation = 0;
+    };
+    std::array<Candidate, kHighestTimesClock + 1> candidates{};
+    uint64_t rate = first;
+    while (rate <= limit) {
+        const auto b = static_cast<uint32_t>(rate);
+        // The rates of b's quotient try the same times clocks.
+        const uint32_t quotient = m_clock / b;
+        const uint32_t highest = std::min<uint32_t>(quotient, kHighestTimesClock);
+        const uint32_t quotientEnd =
+            std::min(limit, quotient >= kHighestTimesClock ? m_clock / kHighestTimesClock
+                                                           : m_clock / quotient);
+        for (uint32_t t = kLowestTimesClock; t <= highest; ++t) {
+            candidates[t].end = 0;  // judged anew
+        }
+        while (rate <= quotientEnd) {
+            const auto at = static_cast<uint32_t>(rate);
+            uint32_t end = quotientEnd;
+            BestTriple best;
+            for (uint32_t t = highest; t >= kLowestTimesClock; --t) {
+                Candidate& candidate = candidates[t];
+                if (at > candidate.end) {
+                    const Run& run = RunOf(at, static_cast<uint8_t>(t));
+                    candidate.accepted = false;
+                    candidate.end = run.last;
+                    if (run.produced > kUnwrappedProduced) {
+                        return rate;  // left to Current()
+                    }
+                    if (run.produced != 0) {
+                        const AcceptedRates window = WindowOf(run.produced);
+                        if (at < window.lowest) {
+                            candidate.end = static_cast<uint32_t>(
+                                std::min<uint64_t>(run.last, window.lowest - 1));
+                        } else if (at <= window.highest) {
+                            candidate.accepted = true;
+                            candidate.deviation = AcceptedDeviation(run.produced, at);
+                            const uint32_t thousandsEnd = at / 1000 * 1000 + 999;
+                            candidate.end = std::min<uint32_t>(
+                                {run.last, static_cast<uint32_t>(window.highest), thousandsEnd});
+                            if (at < run.produced) {
+                                candidate.end = std::min(candidate.end, run.produced - 1);
+                            } else if (at == run.produced) {
+                                candidate.end = at;
+                            }
+                        }
+                    }
+                }
+                end = std::min(end, candidate.end);
+                if (candidate.accepted) {
+                    best.Offer(candidate.deviation, 0, static_cast<uint8_t>(t), 0);
+                }
+            }
+            tally.Add(end - at + 1, best.Found(), best.settings.timesClock);
+            rate = uint64_t{end} + 1;
+        }
+    }
+    return rate;
+}
+
 SearchAnswer CStretchFinder::Legacy(uint32_t rate) {
     uint64_t first = 0;
     uint64_t last = 0;
@@ -436,6 +505,13 @@ void TallySearchAnswers(SearchKind search, uint32_t clock, uint32_t first, uint3
                 end = std::min(legacy.acceptedLast, last);
                 tally.Add(static_cast<uint32_t>(end - b + 1), true, legacy.timesClock);
                 rate = end + 1;
+                continue;
+            }
+        }
+        if (search == SearchKind::Current) {
+            const uint64_t next = finder.TallyCurrent(b, last, tally);
+            if (next > rate) {
+                rate = next;
                 continue;
             }
         }

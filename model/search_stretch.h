@@ -50,7 +50,11 @@
 // window wraps. (a) and (b) hold on a stretch of rates, and g is concave, so (c) holds between
 // any two rates where it holds: LegacyRatesOf checks (c) exactly at both ends of the stretch it
 // gives. The current search at a rate up to 10000, where its deviation depends on the rate
-// itself, is answered rate by rate, with FindBestSettings' loop over the times clocks.
+// itself, is answered rate by rate, with FindBestSettings' loop over the times clocks. Above,
+// each times clock's candidate keeps its verdict and deviation while its combined value, the
+// side of its window and of its produced rate and the rate's thousands stay (as for Current()):
+// the answer holds up to the first rate where one of them moves for some times clock, and only
+// the times clocks whose candidate moved there are judged anew.
 #pragma once
 
 #ifndef VELTRANE_MODEL_INTERNALS
@@ -102,6 +106,10 @@ public:
     // The stretch of a rate (not 0) for the current search and for the legacy algorithm.
     SearchAnswer Current(uint32_t rate);
     SearchAnswer Legacy(uint32_t rate);
+    // Adds the current search's answers for the rates from first (above 10000) to last to
+    // tally, as far as the window's products stay unwrapped: the rate after the last one added
+    // (first when there is none).
+    uint64_t TallyCurrent(uint32_t first, uint32_t last, SurveyTally& tally);
 
 private:
     // What CalcPrescaler gives for one times clock over a run of rates with one combined value.
