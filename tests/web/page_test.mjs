@@ -171,7 +171,8 @@ try {
   const options = { crystal: '--crystal', scale: '--scale', max: '--max', rate: 'RATE',
                     clock: '--crystal/--scale/--max' };
   const refusals = [
-    ['crystal not a number', { crystal: 'abc', rate: '9600' }, 'crystal', ['--crystal', 'abc', '9600']],
+    ['crystal not a number', { crystal: 'abc', rate: '9600' }, 'crystal',
+     ['--crystal', 'abc', '9600']],
     ['crystal past 32 bits', { crystal: '4294967296', rate: '9600' }, 'crystal',
      ['--crystal', '4294967296', '9600']],
     ['crystal zero', { crystal: '0', rate: '9600' }, 'crystal', ['--crystal', '0', '9600']],
@@ -288,15 +289,15 @@ try {
     const line = calcOutput(['--crystal', 'abc', '--table'], [2]).stderr;
     expectEqual(`veltrane-calc: --crystal: ${await message('Crystal Frequency')}\n`, line,
                 'the message beside the box');
-    expectEqual(await text('#link-error'), `Crystal Frequency: ${await message('Crystal Frequency')}`,
-                "the link's line");
+    expectEqual(await text('#link-error'),
+                `Crystal Frequency: ${await message('Crystal Frequency')}`, "the link's line");
     await type('Crystal Frequency', '1843200');
   });
 
   // Each box says its unit or its terms beside its label, and a box that takes a sign offers a
   // minus on a phone's keyboard (no number pad).
   await check('hints', async () => {
-    const boxes = await page.$$eval('form input:not([readonly])', (inputs) => inputs.map((input) => ({
+    const boxes = await page.$$eval('form input:not([readonly])', (all) => all.map((input) => ({
       id: input.id,
       hint: input.getAttribute('aria-describedby').split(' ')
         .map((id) => document.getElementById(id)).find((e) => e.classList.contains('hint'))
@@ -348,7 +349,8 @@ try {
     ['closest settings', 'Best Setting', { rates: '115200 250000' }, 'lines',
      [...clockArgs, ...conditions, '--exhaustive', '115200', '250000']],
     ['settings with the most margin', 'Best Setting', { rates: '115200 250000', rank: 'margin' },
-     'lines', [...clockArgs, ...conditions, '--exhaustive', '--rank', 'margin', '115200', '250000']],
+     'lines',
+     [...clockArgs, ...conditions, '--exhaustive', '--rank', 'margin', '115200', '250000']],
     ['three settings for two rates', 'Show Settings', { rates: '9600,115200', count: '3' }, 'csv',
      [...clockArgs, ...conditions, '--alternatives=3', '9600', '115200']],
     ['crystals for own rates', 'Find Crystals', { rates: '250000 500000', top: '5' }, 'table',
@@ -364,7 +366,8 @@ try {
         await page.select('aria/Far End UART[role="combobox"]', '16x');
         await type('Far End Clock (Hz)', '16000000');
       }
-      for (const [label, key] of [['Desired Baudrates', 'rates'], ['Count', 'count'], ['Top', 'top']]) {
+      for (const [label, key] of [['Desired Baudrates', 'rates'], ['Count', 'count'],
+                                  ['Top', 'top']]) {
         await type(label, boxes[key] ?? (key === 'rates' ? '' : '10'));
       }
       await page.click(`aria/${button}[role="button"]`);
@@ -456,10 +459,12 @@ try {
     }).reduce((sum, v, i) => sum + v * [0.2126, 0.7152, 0.0722][i], 0);
     const contrast = (colour, element) => {
       const behind = background(element);
-      const [l1, l2] = [luminance(over(rgba(colour), behind)), luminance(behind)].sort((a, b) => b - a);
+      const [l1, l2] = [luminance(over(rgba(colour), behind)), luminance(behind)]
+        .sort((a, b) => b - a);
       return (l1 + 0.05) / (l2 + 0.05);
     };
-    const shown = (e) => e.getClientRects().length > 0 && getComputedStyle(e).visibility !== 'hidden';
+    const shown = (e) => e.getClientRects().length > 0 &&
+                         getComputedStyle(e).visibility !== 'hidden';
     const low = [];
     for (const e of document.querySelectorAll('body *')) {
       if (!shown(e) || e.disabled) {
@@ -467,7 +472,8 @@ try {
       }
       const own = [...e.childNodes].some((n) => n.nodeType === Node.TEXT_NODE && n.data.trim());
       const value = (e.matches('input, select') && e.value) || '';
-      const name = `${e.tagName.toLowerCase()}#${e.id || ''}.${e.className || ''} "${(value || e.textContent).trim().slice(0, 20)}"`;
+      const name = `${e.tagName.toLowerCase()}#${e.id}.${e.className} ` +
+                   `"${(value || e.textContent).trim().slice(0, 20)}"`;
       if (own || value) {
         const ratio = contrast(getComputedStyle(e).color, e);
         if (ratio < 4.5) low.push(`${name}: text ${ratio.toFixed(2)}`);
@@ -532,59 +538,77 @@ try {
   await check('the link round trip', async () => {
     const linked = await browser.newPage();
     watch(linked);
-    await linked.goto(`${url}?crystal=1843200&scale=-2&max=460800&rate=115200&frame=7E1&ppm=50` +
-                      '&far-end=0.5&mode=settings&rank=margin');
-    await linked.waitForSelector('html[data-ready="true"]', { timeout: 20000 });
-    const clock = ['--crystal', '1843200', '--scale', '-2', '--max', '460800'];
-    expectEqual(await linked.$eval('#lines', (e) => e.textContent),
-                calcOutput([...clock, '115200'], [0, 1]).stdout, 'the result lines');
-    const settings = calcOutput([...clock, ...conditions, '--alternatives=10', '--rank', 'margin',
-                                 '115200']).stdout;
-    expectEqual(JSON.stringify(await linked.$$eval('#report-table tr', (trs) =>
-      trs.map((tr) => [...tr.cells].map((cell) => cell.textContent)))),
-                JSON.stringify(textRows(settings.slice(settings.indexOf('\n') + 1))), 'settings');
+    const cells = () => linked.$$eval('#report-table tr', (trs) =>
+      trs.map((tr) => [...tr.cells].map((cell) => cell.textContent)));
+    try {
+      await linked.goto(`${url}?crystal=1843200&scale=-2&max=460800&rate=115200&frame=7E1` +
+                        '&ppm=50&far-end=0.5&mode=settings&rank=margin');
+      await linked.waitForSelector('html[data-ready="true"]', { timeout: 20000 });
+      const clock = ['--crystal', '1843200', '--scale', '-2', '--max', '460800'];
+      expectEqual(await linked.$eval('#lines', (e) => e.textContent),
+                  calcOutput([...clock, '115200'], [0, 1]).stdout, 'the result lines');
+      const settings = calcOutput([...clock, ...conditions, '--alternatives=10', '--rank',
+                                   'margin', '115200']).stdout;
+      expectEqual(JSON.stringify(await cells()),
+                  JSON.stringify(textRows(settings.slice(settings.indexOf('\n') + 1))), 'settings');
 
-    const address = () => linked.evaluate(() => location.search);
-    await linked.$eval('#rate', (input) => { input.value = '9600'; });
-    await linked.click('#calculate');
-    expectEqual(await address(), '?crystal=1843200&scale=-2&max=460800&rate=9600&frame=7E1' +
-                '&ppm=50&far-end=0.5&mode=settings&rank=margin&count=10',
-                'the address after Calculate');
-    await linked.click('#decode');
-    const decoded = await address();
-    expectEqual(decoded.endsWith('&mode=decode&registers=2%2C16%2C152'), true, decoded);
-    await linked.evaluate(() => {
-      navigator.clipboard.writeText = async (copied) => { window.copied = copied; };
-    });
-    await linked.click('#copy-link');
-    expectEqual(await linked.evaluate(() => window.copied), `${url}${decoded}`, 'the link copied');
-    await linked.close();
+      const address = () => linked.evaluate(() => location.search);
+      await linked.$eval('#rate', (input) => { input.value = '9600'; });
+      await linked.click('#calculate');
+      expectEqual(await address(), '?crystal=1843200&scale=-2&max=460800&rate=9600&frame=7E1' +
+                  '&ppm=50&far-end=0.5&mode=settings&rank=margin&count=10',
+                  'the address after Calculate');
+      await linked.click('#decode');
+      const decoded = await address();
+      expectEqual(decoded.endsWith('&mode=decode&registers=2%2C16%2C152'), true, decoded);
+      await linked.evaluate(() => {
+        navigator.clipboard.writeText = async (copied) => { window.copied = copied; };
+      });
+      await linked.click('#copy-link');
+      expectEqual(await linked.evaluate(() => window.copied), `${url}${decoded}`,
+                  'the link copied');
+
+      // The far end by its UART and several rates.
+      await linked.goto(`${url}?crystal=1843200&scale=1&max=460800&frame=8N1&far-end-kind=osr` +
+                        '&far-end-clock=48000000&rates=115200+250000&mode=table');
+      await linked.waitForSelector('html[data-ready="true"]', { timeout: 20000 });
+      expectEqual(JSON.stringify(await cells()), JSON.stringify(textRows(calcOutput(
+        ['--crystal', '1843200', '--scale', '1', '--max', '460800', '--far-end-uart',
+         'osr,48000000', '--table', '115200', '250000'], [0, 1]).stdout)), 'table');
+    } finally {
+      await linked.close();
+    }
   });
 
   // Where the module cannot load, the page says what it needs, and Enter submits nothing; without
   // script, the notice shows.
   await check('without modules', async () => {
-    const { server: wrongServer, url: wrongUrl } = await servePage(pageDir, { '.js': 'text/plain' });
+    const { server: wrongServer, url: wrongUrl } =
+      await servePage(pageDir, { '.js': 'text/plain' });
     try {
       for (const [where, address, script] of [
         ['.js as text/plain', wrongUrl, true],
         ['a file', `file://${join(pageDir, 'index.html')}`, true],
         ['no script', url, false]]) {
         const bare = await browser.newPage();
-        await bare.setJavaScriptEnabled(script);
-        await bare.goto(address);
-        if (script) {
-          await bare.waitForFunction(
-            () => document.getElementById('status').textContent.includes('served over HTTP'),
-            { timeout: 5000 });
-        } else {
-          expectEqual(await bare.$eval('noscript', (e) => e.textContent.length > 0), true, 'notice');
+        try {
+          await bare.setJavaScriptEnabled(script);
+          await bare.goto(address);
+          if (script) {
+            await bare.waitForFunction(
+              () => document.getElementById('status').textContent.includes('served over HTTP'),
+              { timeout: 5000 });
+          } else {
+            expectEqual(await bare.$eval('noscript', (e) => e.textContent.length > 0), true,
+                        'notice');
+          }
+          await bare.type('#crystal', '1');
+          await bare.keyboard.press('Enter');
+          await new Promise((done) => setTimeout(done, 200));
+          expectEqual(bare.url(), address, `the address after Enter, ${where}`);
+        } finally {
+          await bare.close();
         }
-        await bare.type('#crystal', '1');
-        await bare.keyboard.press('Enter');
-        await new Promise((done) => setTimeout(done, 200));
-        expectEqual(bare.url(), address, `the address after Enter, ${where}`);
-        await bare.close();
       }
     } finally {
       wrongServer.close();
@@ -603,7 +627,8 @@ try {
       await offline.waitForFunction(() => navigator.serviceWorker.controller, { timeout: 20000 });
       await new Promise((done) => once.close(done));
       await offline.setOfflineMode(true);
-      await offline.goto(`${onceUrl}?crystal=1843200&scale=-2&max=460800&rate=115200&mode=crystals`);
+      await offline.goto(`${onceUrl}?crystal=1843200&scale=-2&max=460800&rate=115200` +
+                         '&mode=crystals');
       await offline.waitForSelector('html[data-ready="true"]', { timeout: 20000 });
       expectEqual(await offline.$eval('#lines', (e) => e.textContent),
                   calcOutput(['--crystal', '1843200', '--scale', '-2', '--max', '460800', '115200'])
