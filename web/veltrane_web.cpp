@@ -329,8 +329,9 @@ Refused ReadLinkQuery(const val& texts, bool noRateAllowed, ClockConfig& config,
     return refusal;
 }
 
-// veltrane-calc --table RATE (an empty rate box adds no rate): the standard rates up to the
-// bound, then the desired rate, each with the window's answer and the chip's best.
+// veltrane-calc --table RATE... (an empty rate box adds no rate): the standard rates up to the
+// bound, then each desired rate as given (a standard one again too), each with the window's
+// answer and the chip's best.
 val RateTable(const val& texts) {
     ClockConfig config;
     LinkConditions link;
@@ -338,10 +339,14 @@ val RateTable(const val& texts) {
     if (const Refused refusal = ReadLinkQuery(texts, true, config, link, rates)) {
         return RefusalObject(*refusal);
     }
-    return ReportObject(StandardRateReport(
-        ScaleClock(config.crystalHz, config.clockScale),
-        StandardRateRows(config.crystalHz, config.clockScale, config.maxBaud, rates, link),
-        link.farEndUart));
+    std::vector<uint32_t> listed = StandardRatesUpTo(config.maxBaud);
+    listed.insert(listed.end(), rates.begin(), rates.end());
+    std::vector<StandardRateRow> rows;
+    for (const uint32_t rate : listed) {
+        rows.push_back(RateRowFor(config.crystalHz, config.clockScale, config.maxBaud, rate, link));
+    }
+    return ReportObject(
+        StandardRateReport(ScaleClock(config.crystalHz, config.clockScale), rows, link.farEndUart));
 }
 
 // veltrane-calc --alternatives=count [--rank margin] RATE...: the best settings the registers
