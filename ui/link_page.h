@@ -30,13 +30,13 @@ public:
     void WaitForResult() { m_job->WaitForResult(); }
 
     void Apply();
+    // The page's own values over the configuration: nullopt with the reason in why.
+    std::optional<WorkbenchInputs> ReadInputs(QString& why) const;
 
 signals:
     void crystalApplied(uint32_t crystalHz);
 
 private:
-    // The page's own values over the configuration: nullopt with the reason in why.
-    std::optional<WorkbenchInputs> ReadInputs(QString& why) const;
     void Recompute();
 
     WorkbenchInputs m_inputs;

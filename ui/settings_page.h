@@ -17,6 +17,7 @@ public:
 
     void Show(const WorkbenchInputs& inputs) override;
     CSettingsModel* Model() const { return m_model; }
+    QTableView* View() const { return m_view; }
     bool IsComputing() const { return m_job->IsRunning(); }
     void WaitForResult() { m_job->WaitForResult(); }
 

@@ -21,6 +21,7 @@
 #include "ui/accessible_values.h"
 #include "ui/calculate.h"
 #include "ui/crystal_page.h"
+#include "ui/frame_page.h"
 #include "ui/link_page.h"
 #include "ui/plot_page.h"
 #include "ui/settings_page.h"
@@ -97,12 +98,15 @@ CWorkbenchWnd::CWorkbenchWnd(const WorkbenchInputs& start, QWidget* parent)
     m_plotPage = new CPlotPage;
     m_crystalPage = new CCrystalPage;
     m_linkPage = new CLinkPage;
+    m_framePage = new CFramePage;
     for (CWorkbenchPage* page :
          {static_cast<CWorkbenchPage*>(m_standardPage),
           static_cast<CWorkbenchPage*>(m_settingsPage), static_cast<CWorkbenchPage*>(m_plotPage),
-          static_cast<CWorkbenchPage*>(m_crystalPage), static_cast<CWorkbenchPage*>(m_linkPage)}) {
+          static_cast<CWorkbenchPage*>(m_crystalPage), static_cast<CWorkbenchPage*>(m_linkPage),
+          static_cast<CWorkbenchPage*>(m_framePage)}) {
         AddPage(page);
     }
+    m_framePage->FollowChoices(*m_settingsPage, *m_linkPage, [this] { return m_inputs; });
     layout->addWidget(m_tabs, 1);
     auto* status = new CMessageLabel;
     status->setAccessibleName(UiText(kStatusName));

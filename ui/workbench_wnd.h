@@ -13,6 +13,7 @@
 #include "ui/workbench_models.h"
 
 class CCrystalPage;
+class CFramePage;
 class CLinkPage;
 class CPlotPage;
 class CSettingsPage;
@@ -45,6 +46,7 @@ public:
     CPlotPage* PlotPage() const { return m_plotPage; }
     CCrystalPage* CrystalPage() const { return m_crystalPage; }
     CLinkPage* LinkPage() const { return m_linkPage; }
+    CFramePage* FramePage() const { return m_framePage; }
 
     CStandardRatesModel* StandardRatesModel() const;
     CSettingsModel* Settings() const;
@@ -98,5 +100,6 @@ private:
     CPlotPage* m_plotPage = nullptr;
     CCrystalPage* m_crystalPage = nullptr;
     CLinkPage* m_linkPage = nullptr;
+    CFramePage* m_framePage = nullptr;
     bool m_placed = false;
 };

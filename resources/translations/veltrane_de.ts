@@ -659,5 +659,79 @@ Teiler %6, Times Clock %7, Vorteiler %8</translation>
         <source>Cancel Searc&amp;h</source>
         <translation>Suche &amp;abbrechen</translation>
     </message>
+    <message>
+        <source>Frame Timin&amp;g</source>
+        <translation>Rahmen-Timin&amp;g</translation>
+    </message>
+    <message>
+        <source>C&amp;opy Data</source>
+        <translation>Daten k&amp;opieren</translation>
+    </message>
+    <message>
+        <source>Frame timing</source>
+        <translation>Rahmen-Timing</translation>
+    </message>
+    <message>
+        <source>Frame timing&apos;s setting</source>
+        <translation>Einstellung des Rahmen-Timings</translation>
+    </message>
+    <message>
+        <source>the calculator&apos;s setting</source>
+        <translation>die Einstellung des Rechners</translation>
+    </message>
+    <message>
+        <source>chosen on the Settings page</source>
+        <translation>auf der Seite Einstellungen gewählt</translation>
+    </message>
+    <message>
+        <source>chosen on the Link page</source>
+        <translation>auf der Seite Verbindung mit Gegenstelle gewählt</translation>
+    </message>
+    <message>
+        <source>Divisor %1, times clock %2, prescaler %3 (%4 baud) for %5 baud, %6</source>
+        <translation>Teiler %1, Times Clock %2, Vorteiler %3 (%4 Baud) für %5 Baud, %6</translation>
+    </message>
+    <message>
+        <source>Frame %1 against a far end at %2 baud: %3, margin %4 %</source>
+        <translation>Rahmen %1 gegen eine Gegenstelle mit %2 Baud: %3, Reserve %4 %</translation>
+    </message>
+    <message>
+        <source>No setting reaches %1 baud (%2)</source>
+        <translation>Keine Einstellung erreicht %1 Baud (%2)</translation>
+    </message>
+    <message>
+        <source>The far end does not produce %1 baud, nothing to time</source>
+        <translation>Die Gegenstelle erzeugt %1 Baud nicht, nichts abzutasten</translation>
+    </message>
+    <message>
+        <source>This end to the far end, received there at oversampling %1, q = %2</source>
+        <translation>Diese Seite zur Gegenstelle, dort empfangen mit Überabtastung %1, q = %2</translation>
+    </message>
+    <message>
+        <source>The far end to this end, received here at oversampling %1, q = %2</source>
+        <translation>Die Gegenstelle zu dieser Seite, hier empfangen mit Überabtastung %1, q = %2</translation>
+    </message>
+    <message>
+        <source>%1: every sample inside its bit; nearest an edge %2, %3 % of a bit from it.</source>
+        <translation>%1: jede Abtastung innerhalb ihres Bits; am nächsten an einer Kante %2, %3 % eines Bits davon entfernt.</translation>
+    </message>
+    <message>
+        <source>%1: the sample of %2 leaves its bit by up to %3 % of a bit.</source>
+        <translation>%1: die Abtastung von %2 verlässt ihr Bit um bis zu %3 % eines Bits.</translation>
+    </message>
+    <message>
+        <source>Each bar: where the receiver samples the bit, from the start edge seen at once to 1/t bit late.
+Green far from the bit&apos;s edges, red at or beyond them.</source>
+        <translation>Jeder Balken: wo der Empfänger das Bit abtastet, von der sofort erkannten Startflanke bis 1/t Bit später.
+Grün fern von den Kanten des Bits, rot an oder jenseits von ihnen.</translation>
+    </message>
+    <message>
+        <source>Frame of %1 baud, %2</source>
+        <translation>Rahmen mit %1 Baud, %2</translation>
+    </message>
+    <message>
+        <source>Copied the frame&apos;s timing as CSV</source>
+        <translation>Rahmen-Timing als CSV kopiert</translation>
+    </message>
 </context>
 </TS>
