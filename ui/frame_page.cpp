@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/frame_page.h"
 
-#include <QBuffer>
 #include <QClipboard>
-#include <QFileInfo>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
@@ -15,13 +13,11 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
-#include <QSvgGenerator>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "service/link_tables.h"
-#include "ui/export_file.h"
 #include "ui/link_page.h"
 #include "ui/settings_page.h"
 
@@ -29,11 +25,7 @@ namespace {
 
 // The page's texts.
 constexpr char kTitle[] = QT_TRANSLATE_NOOP("Veltrane", "Frame Timin&g");
-constexpr char kSave[] = QT_TRANSLATE_NOOP("Veltrane", "Save &Image...");
-constexpr char kSaveCaption[] = QT_TRANSLATE_NOOP("Veltrane", "Save Image");
 constexpr char kSaveName[] = "frame.png";
-constexpr char kSaveFilter[] =
-    QT_TRANSLATE_NOOP("Veltrane", "PNG images (*.png);;SVG images (*.svg)");
 constexpr char kCopy[] = QT_TRANSLATE_NOOP("Veltrane", "C&opy Data");
 constexpr char kPictureName[] = QT_TRANSLATE_NOOP("Veltrane", "Frame timing");
 constexpr char kSummaryName[] = QT_TRANSLATE_NOOP("Veltrane", "Frame timing's setting");
@@ -61,10 +53,6 @@ constexpr char kLegend[] = QT_TRANSLATE_NOOP(
     "late.\nGreen far from the bit's edges, red at or beyond them.");
 constexpr char kShown[] = QT_TRANSLATE_NOOP("Veltrane", "Frame of %1 baud, %2");
 constexpr char kCopied[] = QT_TRANSLATE_NOOP("Veltrane", "Copied the frame's timing as CSV");
-constexpr char kWrote[] = QT_TRANSLATE_NOOP("Veltrane", "Wrote %1");
-constexpr char kNotWritten[] =
-    QT_TRANSLATE_NOOP("Veltrane", "Could not write %1: %2; any old file is kept");
-constexpr char kNothing[] = QT_TRANSLATE_NOOP("Veltrane", "nothing to write");
 
 // The picture's measures, in scene units (pixels at 1:1).
 constexpr double kCellWidth = 56;
@@ -131,20 +119,14 @@ CFramePage::CFramePage(QWidget* parent) : CWorkbenchPage(UiText(kTitle), parent)
     m_view->setAccessibleName(UiText(kPictureName));
     layout->addWidget(m_view, 1);
     auto* buttons = new QHBoxLayout;
-    auto* save = new QPushButton(UiText(kSave));
+    QPushButton* save = NewSaveImageButton(QString::fromLatin1(kSaveName),
+                                           [this](const QString& name) { SaveImage(name); });
     auto* copy = new QPushButton(UiText(kCopy));
     buttons->addWidget(save);
     buttons->addWidget(copy);
     buttons->addStretch();
     layout->addLayout(buttons);
     connect(copy, &QPushButton::clicked, this, &CFramePage::CopyData);
-    connect(save, &QPushButton::clicked, this, [this] {
-        const QString name =
-            AskExportFileName(this, UiText(kSaveCaption), UiText(kSaveName), UiText(kSaveFilter));
-        if (!name.isEmpty()) {
-            SaveImage(name);
-        }
-    });
 }
 
 void CFramePage::Show(const WorkbenchInputs& inputs) {
@@ -301,40 +283,19 @@ QString CFramePage::TextAlternative() const {
 }
 
 bool CFramePage::SaveImage(const QString& fileName) {
-    if (!MayExport()) {
-        return false;
-    }
     const QRectF area = m_scene->sceneRect();
-    const QSize size = area.size().toSize();
-    QByteArray image;
-    QBuffer buffer(&image);
-    buffer.open(QIODevice::WriteOnly);
-    if (QFileInfo(fileName).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0) {
-        QSvgGenerator svg;
-        svg.setOutputDevice(&buffer);
-        svg.setSize(size);
-        svg.setViewBox(QRect(QPoint(0, 0), size));
-        svg.setTitle(UiText(kPictureName));
-        svg.setDescription(TextAlternative());
-        QPainter painter(&svg);
-        m_scene->render(&painter, QRectF(QPointF(0, 0), area.size()), area);
-        painter.end();
-    } else {
-        QImage picture(size, QImage::Format_ARGB32);
-        picture.fill(Qt::white);
-        QPainter painter(&picture);
-        painter.setRenderHint(QPainter::Antialiasing);
-        m_scene->render(&painter, QRectF(QPointF(0, 0), area.size()), area);
-        painter.end();
-        picture.save(&buffer, "PNG");
-    }
-    QString why = UiText(kNothing);
-    if (!image.isEmpty() && WriteWholeFile(fileName, image, why)) {
-        SetStatus(UiText(kWrote).arg(fileName));
-        return true;
-    }
-    SetStatus(UiText(kNotWritten).arg(fileName, why));
-    return false;
+    const QRectF target(QPointF(0, 0), area.size());
+    return WriteImage(
+        fileName, area.size().toSize(), UiText(kPictureName), TextAlternative(),
+        [this, area, target](QPainter& painter) { m_scene->render(&painter, target, area); },
+        [this, area, target] {
+            QImage picture(area.size().toSize(), QImage::Format_ARGB32);
+            picture.fill(Qt::white);
+            QPainter painter(&picture);
+            painter.setRenderHint(QPainter::Antialiasing);
+            m_scene->render(&painter, target, area);
+            return picture;
+        });
 }
 
 void CFramePage::CopyData() {

@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/plot_page.h"
 
-#include <QBuffer>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QGraphicsLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,14 +15,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScatterSeries>
-#include <QSvgGenerator>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
-
-#include "ui/export_file.h"
 
 namespace {
 
@@ -36,11 +31,7 @@ constexpr char kAroundRate[] = QT_TRANSLATE_NOOP("Veltrane", "Desired rate ±10 
 constexpr char kOverview[] = QT_TRANSLATE_NOOP("Veltrane", "300 to the bound, logarithmic");
 constexpr char kProgressName[] = QT_TRANSLATE_NOOP("Veltrane", "Plot progress");
 constexpr char kCancel[] = QT_TRANSLATE_NOOP("Veltrane", "&Cancel");
-constexpr char kSave[] = QT_TRANSLATE_NOOP("Veltrane", "Save &Image...");
-constexpr char kSaveCaption[] = QT_TRANSLATE_NOOP("Veltrane", "Save Image");
 constexpr char kSaveName[] = "deviation.png";
-constexpr char kSaveFilter[] =
-    QT_TRANSLATE_NOOP("Veltrane", "PNG images (*.png);;SVG images (*.svg)");
 constexpr char kChartName[] = QT_TRANSLATE_NOOP("Veltrane", "Deviation plot");
 constexpr char kRateAxis[] = QT_TRANSLATE_NOOP("Veltrane", "Desired rate (baud)");
 constexpr char kDeviationAxis[] = QT_TRANSLATE_NOOP("Veltrane", "Deviation (%)");
@@ -58,10 +49,6 @@ constexpr char kComputing[] = QT_TRANSLATE_NOOP("Veltrane", "Computing the plot.
 constexpr char kCancelled[] =
     QT_TRANSLATE_NOOP("Veltrane", "Plot cancelled; it shows the last finished one");
 constexpr char kDrawn[] = QT_TRANSLATE_NOOP("Veltrane", "%1 rates from %2 to %3 baud");
-constexpr char kWrote[] = QT_TRANSLATE_NOOP("Veltrane", "Wrote %1");
-constexpr char kNotWritten[] =
-    QT_TRANSLATE_NOOP("Veltrane", "Could not write %1: %2; any old file is kept");
-constexpr char kNothing[] = QT_TRANSLATE_NOOP("Veltrane", "nothing to write");
 
 constexpr size_t kPlotPoints = 400;
 constexpr int kPointReach = 12;  // pixels from a point where pointing still finds it
@@ -116,7 +103,8 @@ CPlotPage::CPlotPage(QWidget* parent) : CWorkbenchPage(UiText(kTitle), parent) {
     m_progress->setMinimumWidth(
         m_progress->fontMetrics().horizontalAdvance(QStringLiteral("100%")) * 2);
     m_cancel = new QPushButton(UiText(kCancel));
-    auto* save = new QPushButton(UiText(kSave));
+    QPushButton* save = NewSaveImageButton(QString::fromLatin1(kSaveName),
+                                           [this](const QString& name) { SaveImage(name); });
     row->addWidget(label);
     row->addWidget(m_span);
     row->addWidget(m_progress);
@@ -142,13 +130,6 @@ CPlotPage::CPlotPage(QWidget* parent) : CWorkbenchPage(UiText(kTitle), parent) {
         m_progress, m_cancel, this, [this](ComputedPlot&& computed) { Draw(std::move(computed)); });
     connect(m_job, &CBackgroundJobBase::cancelled, this, [this] { SetStatus(UiText(kCancelled)); });
     connect(m_span, &QComboBox::currentIndexChanged, this, &CPlotPage::Start);
-    connect(save, &QPushButton::clicked, this, [this] {
-        const QString name =
-            AskExportFileName(this, UiText(kSaveCaption), UiText(kSaveName), UiText(kSaveFilter));
-        if (!name.isEmpty()) {
-            SaveImage(name);
-        }
-    });
 }
 
 void CPlotPage::Show(const WorkbenchInputs& inputs) {
@@ -377,30 +358,8 @@ bool CPlotPage::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool CPlotPage::SaveImage(const QString& fileName) {
-    if (!MayExport()) {
-        return false;
-    }
-    // Drawn into memory first: the image writers do not all tell a failed write.
-    QByteArray image;
-    QBuffer buffer(&image);
-    buffer.open(QIODevice::WriteOnly);
-    if (QFileInfo(fileName).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0) {
-        QSvgGenerator svg;
-        svg.setOutputDevice(&buffer);
-        svg.setSize(m_chart->size());
-        svg.setViewBox(m_chart->rect());
-        svg.setTitle(m_chart->chart()->title());
-        QPainter painter(&svg);
-        m_chart->render(&painter);
-        painter.end();
-    } else {
-        m_chart->grab().save(&buffer, "PNG");
-    }
-    QString why = UiText(kNothing);
-    if (!image.isEmpty() && WriteWholeFile(fileName, image, why)) {
-        SetStatus(UiText(kWrote).arg(fileName));
-        return true;
-    }
-    SetStatus(UiText(kNotWritten).arg(fileName, why));
-    return false;
+    return WriteImage(
+        fileName, m_chart->size(), m_chart->chart()->title(), QString(),
+        [this](QPainter& painter) { m_chart->render(&painter); },
+        [this] { return m_chart->grab().toImage(); });
 }

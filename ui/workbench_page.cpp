@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/workbench_page.h"
 
+#include <QBuffer>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -9,6 +11,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSvgGenerator>
 #include <QTableView>
 #include <algorithm>
 #include <functional>
@@ -28,6 +31,11 @@ constexpr char kNotWritten[] =
     QT_TRANSLATE_NOOP("Veltrane", "Could not write %1: %2; any old file is kept");
 constexpr char kNamedProblem[] = QT_TRANSLATE_NOOP("Veltrane", "%1: %2");
 constexpr char kNotExported[] = QT_TRANSLATE_NOOP("Veltrane", "Nothing exported: %1");
+constexpr char kSave[] = QT_TRANSLATE_NOOP("Veltrane", "Save &Image...");
+constexpr char kSaveCaption[] = QT_TRANSLATE_NOOP("Veltrane", "Save Image");
+constexpr char kSaveFilter[] =
+    QT_TRANSLATE_NOOP("Veltrane", "PNG images (*.png);;SVG images (*.svg)");
+constexpr char kNothing[] = QT_TRANSLATE_NOOP("Veltrane", "nothing to write");
 
 }  // namespace
 
@@ -124,6 +132,52 @@ bool CWorkbenchPage::ExportCsv(const QString& fileName) {
     }
     SetStatus(UiText(kWrote).arg(fileName));
     return true;
+}
+
+QPushButton* CWorkbenchPage::NewSaveImageButton(const QString& suggestedName,
+                                                const std::function<void(const QString&)>& save) {
+    auto* button = new QPushButton(UiText(kSave));
+    connect(button, &QPushButton::clicked, this, [this, suggestedName, save] {
+        const QString name =
+            AskExportFileName(this, UiText(kSaveCaption), suggestedName, UiText(kSaveFilter));
+        if (!name.isEmpty()) {
+            save(name);
+        }
+    });
+    return button;
+}
+
+bool CWorkbenchPage::WriteImage(const QString& fileName, QSize size, const QString& title,
+                                const QString& description,
+                                const std::function<void(QPainter&)>& paint,
+                                const std::function<QImage()>& png) {
+    if (!MayExport()) {
+        return false;
+    }
+    // Drawn into memory first: the image writers do not all tell a failed write.
+    QByteArray image;
+    QBuffer buffer(&image);
+    buffer.open(QIODevice::WriteOnly);
+    if (QFileInfo(fileName).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) == 0) {
+        QSvgGenerator svg;
+        svg.setOutputDevice(&buffer);
+        svg.setSize(size);
+        svg.setViewBox(QRect(QPoint(0, 0), size));
+        svg.setTitle(title);
+        svg.setDescription(description);
+        QPainter painter(&svg);
+        paint(painter);
+        painter.end();
+    } else {
+        png().save(&buffer, "PNG");
+    }
+    QString why = UiText(kNothing);
+    if (!image.isEmpty() && WriteWholeFile(fileName, image, why)) {
+        SetStatus(UiText(kWrote).arg(fileName));
+        return true;
+    }
+    SetStatus(UiText(kNotWritten).arg(fileName, why));
+    return false;
 }
 
 QString NamedProblem(const QString& box, const QString& why) {

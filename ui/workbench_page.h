@@ -6,7 +6,12 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class QHBoxLayout;
+class QImage;
+class QPainter;
+class QPushButton;
 class QTableView;
 
 #include "ui/shown_text.h"
@@ -53,6 +58,15 @@ protected:
     // exportName, for the page to add its own buttons to.
     QHBoxLayout* AddTable(QTableView* view, const CWorkbenchTableModel* model,
                           const QString& exportName);
+    // A Save Image... button: its dialog offers PNG and SVG, suggests suggestedName and hands
+    // the name chosen to save.
+    QPushButton* NewSaveImageButton(const QString& suggestedName,
+                                    const std::function<void(const QString&)>& save);
+    // Writes a picture whole, by the name's suffix the SVG of size that paint draws (with title
+    // and description) or else the PNG of the image png gives, and says so in the status line.
+    bool WriteImage(const QString& fileName, QSize size, const QString& title,
+                    const QString& description, const std::function<void(QPainter&)>& paint,
+                    const std::function<QImage()>& png);
 
 private:
     QString m_title;
