@@ -7,5 +7,7 @@ cd "$(dirname "$0")/.."
 scripts/bootstrap.sh
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$(nproc)"
-(cd build/release && cpack -G DEB)
+# cpack gives the package's own members (debian-binary, the control and data archives) the modes
+# of the files it writes for them, which follow the umask: packed under 022, as Debian's tools do.
+(cd build/release && umask 022 && cpack -G DEB)
 ls build/release/veltrane_*.deb
