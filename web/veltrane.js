@@ -393,6 +393,7 @@ async function start() {
   const linked = linkModes[mode] ?? 'show-table';
   calculate(core);
   answerLink(core, linked);
+  $('status').removeAttribute('class');  // a slow start's notice, if it came, is over
   announce(`Ready: the core loaded in ${loaded.toFixed(1)} ms.`);
   document.documentElement.dataset.ready = 'true';
   // Once opened, the page works offline: the service worker keeps its files. (None where the

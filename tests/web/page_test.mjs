@@ -294,8 +294,8 @@ try {
     await type('Crystal Frequency', '1843200');
   });
 
-  // Each box says its unit or its terms beside its label, and a box that takes a sign offers a
-  // minus on a phone's keyboard (no number pad).
+  // Each box says its unit or its terms beside its label, and a box that takes a sign or a list
+  // offers a minus, a blank and a comma on a phone's keyboard (no number pad).
   await check('hints', async () => {
     const boxes = await page.$$eval('form input:not([readonly])', (all) => all.map((input) => ({
       id: input.id,
@@ -305,8 +305,8 @@ try {
       mode: input.inputMode,
     })));
     expectEqual(boxes.filter((b) => !b.hint).map((b) => b.id).join(), '', 'boxes without a hint');
-    expectEqual(boxes.filter((b) => ['scale', 'far-end'].includes(b.id) && b.mode).map((b) => b.id)
-      .join(), '', 'signed boxes with a number pad');
+    expectEqual(boxes.filter((b) => ['scale', 'far-end', 'rates'].includes(b.id) && b.mode)
+      .map((b) => b.id).join(), '', 'signed boxes and lists with a number pad');
   });
 
   // Every mode of veltrane-calc, several desired rates at once: the table's cells where
