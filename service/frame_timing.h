@@ -7,7 +7,9 @@
 // k + 1/2 + e of its bits, which is (k + 1/2 + e) q of the sender's, q = the sender's rate over
 // the receiver's: the sample lies at (k + 1/2 + e) q - k inside its cell, from the earliest
 // detection (e = 0) to the latest (e = 1/t). The positions drift by q - 1 a bit, so the last
-// sampled bit, the first stop bit, comes nearest an edge wherever the rates differ. Its latest
+// sampled bit, the first stop bit, drifts farthest; the bit nearest an edge is the last one,
+// or the first while a slow sender's drift is still smaller than the span's lean towards the
+// cell's end (the span is 1/t wide from the middle on). The last bit's latest
 // sample reaches the cell's end at q = H(t, L) and its earliest the cell's start at
 // q = (L - 1) / (L - 1/2): a position of exactly 0 or 1 is the limit itself, which the
 // verdicts still pass (tight, nothing left); beyond it the sample leaves its cell and the
