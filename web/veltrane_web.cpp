@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/argument_text.h"
@@ -375,6 +376,7 @@ val Exhaustive(const val& texts, bool best, bool byMargin) {
     UseClock(config);
     const TimesClockBudget budget = BudgetPerTimesClock(link);
     Report report = best ? ExhaustiveReport() : SettingsReport();
+    std::string text;  // the settings as veltrane-calc prints them: a table per rate
     for (const uint32_t desired : rates) {
         const ExhaustiveQueryResult result =
             QueryExhaustive(desired, count, byMargin ? &budget : nullptr);
@@ -384,10 +386,21 @@ val Exhaustive(const val& texts, bool best, bool byMargin) {
         }
         const std::optional<LinkSetting> calculator = CalculatorLinkSetting(
             config.crystalHz, config.clockScale, config.maxBaud, desired, link);
-        AddSettingsRows(report, GetModuleClock(), desired, result.ranked, link,
+        Report ranked = SettingsReport();
+        AddSettingsRows(ranked, GetModuleClock(), desired, result.ranked, link,
                         calculator ? std::optional(calculator->settings) : std::nullopt);
+        text.append(text.empty() ? "" : "\n").append("Desired Baudrate : ");
+        text.append(std::to_string(desired)).append("\n");
+        text.append(ranked.rows.empty() ? "No setting reaches this rate\n" : RenderTable(ranked));
+        for (ReportRow& row : ranked.rows) {
+            report.rows.push_back(std::move(row));
+        }
     }
-    return ReportObject(report, best);
+    val answer = ReportObject(report, best);
+    if (!best) {
+        answer.set("text", text);
+    }
+    return answer;
 }
 
 // veltrane-calc --far-end-uart KIND,CLOCK RATE...: the far end's own setting for each desired

@@ -309,8 +309,8 @@ try {
       .map((b) => b.id).join(), '', 'signed boxes and lists with a number pad');
   });
 
-  // Every mode of veltrane-calc, several desired rates at once: the table's cells where
-  // veltrane-calc prints a table for them, the copied text where it prints lines, and the CSV
+  // Every mode of veltrane-calc, several desired rates at once: the copied text (after its
+  // heading) as veltrane-calc prints it, the table's cells where that is one table, and the CSV
   // download byte for byte, each against veltrane-calc's own output for the same values.
   const csvDownload = async () => {
     const before = new Set(readdirSync(downloads));
@@ -338,20 +338,22 @@ try {
   const frameAndPpm = ['--frame', '7E1', '--ppm', '50'];
   const uart = ['--far-end-uart', '16x,16000000'];
   const modes = [
-    // name, button, boxes (far end: a percentage or a UART), shown as, veltrane-calc's arguments
-    ['each rate', 'Calculate Each', { rates: '9600 17000000' }, 'lines',
+    // name, button, boxes (far end: a percentage or a UART), 'table' where veltrane-calc prints
+    // one table (its cells are compared too), veltrane-calc's arguments
+    ['each rate', 'Calculate Each', { rates: '9600 17000000' }, 'text',
      [...clockArgs, '9600', '17000000']],
-    ['coverage', 'Coverage', {}, 'lines', [...clockArgs, '--coverage']],
+    ['coverage', 'Coverage', {}, 'text', [...clockArgs, '--coverage']],
     ['pair with a 16x far end', 'Pair with Far End', { rates: '115200, 9600', uart: true },
-     'lines', [...clockArgs, ...frameAndPpm, ...uart, '115200', '9600']],
+     'text', [...clockArgs, ...frameAndPpm, ...uart, '115200', '9600']],
     ['table against a 16x far end', 'Show Table', { rates: '250000', uart: true }, 'table',
      [...clockArgs, ...frameAndPpm, ...uart, '--table', '250000']],
-    ['closest settings', 'Best Setting', { rates: '115200 250000' }, 'lines',
+    ['closest settings', 'Best Setting', { rates: '115200 250000' }, 'text',
      [...clockArgs, ...conditions, '--exhaustive', '115200', '250000']],
     ['settings with the most margin', 'Best Setting', { rates: '115200 250000', rank: 'margin' },
-     'lines',
+     'text',
      [...clockArgs, ...conditions, '--exhaustive', '--rank', 'margin', '115200', '250000']],
-    ['three settings for two rates', 'Show Settings', { rates: '9600,115200', count: '3' }, 'csv',
+    ['three settings for two rates', 'Show Settings', { rates: '9600,115200', count: '3' },
+     'text',
      [...clockArgs, ...conditions, '--alternatives=3', '9600', '115200']],
     ['crystals for own rates', 'Find Crystals', { rates: '250000 500000', top: '5' }, 'table',
      ['--scale', '1', '--max', '460800', ...conditions, '--find-crystal', '--top', '5', '250000',
@@ -373,9 +375,8 @@ try {
       await page.click(`aria/${button}[role="button"]`);
       await page.waitForSelector('#report:not([aria-busy]):not([hidden])', { timeout: 60000 });
       const expected = calcOutput(args, [0, 1]).stdout;
-      if (shownAs === 'lines') {
-        expectEqual(await copiedText(), expected, 'the copied text');
-      } else if (shownAs === 'table') {
+      expectEqual(await copiedText(), expected, 'the copied text');
+      if (shownAs === 'table') {
         await expectTable(expected);
       }
       expectEqual(await csvDownload(), calcOutput([...args, '--csv'], [0, 1]).stdout, 'the CSV');
