@@ -2,6 +2,7 @@
 #include "ui/accessible_values.h"
 
 #include <QAccessibleWidget>
+#include <QFocusEvent>
 
 namespace {
 
@@ -91,4 +92,12 @@ void CValueEdit::SetProblem(const QString& why) {
     // Qt 6.4's accessibility has no invalid-entry state: the description carries the problem.
     setAccessibleDescription(why);
     m_problem = !why.isEmpty();
+}
+
+void CValueEdit::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    // Not for a menu of the box's own, nor for a switch to another window and back.
+    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason) {
+        setCursorPosition(0);
+    }
 }

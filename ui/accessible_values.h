@@ -19,8 +19,10 @@ public:
     using QLabel::QLabel;
 };
 
-// A box whose value is checked as it is typed. A bad value tints it (a style sheet would change
-// its size) and gives the box the problem as its accessible description.
+// A box for a value. Once the focus leaves it, it shows the value's start where the value is
+// wider than the box (a right-aligned "4000000000" would show "000000000"). A box whose value is
+// checked as it is typed tints a bad value (a style sheet would change its size) and gives the
+// box the problem as its accessible description.
 class CValueEdit : public QLineEdit {
     Q_OBJECT
 
@@ -30,6 +32,9 @@ public:
     // Empty when the value reads.
     void SetProblem(const QString& why);
     bool HasProblem() const { return m_problem; }
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     bool m_problem = false;

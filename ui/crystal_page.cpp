@@ -47,7 +47,7 @@ CCrystalPage::CCrystalPage(QWidget* parent) : CWorkbenchPage(UiText(kTitle), par
     m_model = new CCrystalModel(this);
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    m_rates = new QLineEdit;
+    m_rates = new CValueEdit;
     m_rates->setMaxLength(std::numeric_limits<int>::max());  // a pasted list is never cut
     m_rates->setAccessibleName(UiText(kRatesName));
     QStringList standard;
@@ -57,12 +57,11 @@ CCrystalPage::CCrystalPage(QWidget* parent) : CWorkbenchPage(UiText(kTitle), par
     m_rates->setText(standard.join(QLatin1Char(' ')));
     m_rateCount = new CMessageLabel;
     m_rateCount->setAccessibleName(UiText(kRateCountName));
-    auto* ratesRow = new QHBoxLayout;
-    ratesRow->addWidget(m_rates, 1);
-    ratesRow->addWidget(m_rateCount);
     auto* ratesLabel = new QLabel(UiText(kRates));
     ratesLabel->setBuddy(m_rates);
-    form->addRow(ratesLabel, ratesRow);
+    form->addRow(ratesLabel, m_rates);
+    // Under the list, the whole width: the count, or what is wrong with the list.
+    form->addRow(QString(), m_rateCount);
     layout->addLayout(form);
     auto* row = new QHBoxLayout;
     m_find = new QPushButton(UiText(kFind));
@@ -136,6 +135,7 @@ void CCrystalPage::ShowRateCount() {
     QString why;
     const std::optional<std::vector<uint32_t>> rates = ReadRates(why);
     m_rateCount->SetMessage(rates ? UiText(kRateCount).arg(rates->size()) : why);
+    m_rates->SetProblem(rates ? QString() : why);
 }
 
 void CCrystalPage::Find() {

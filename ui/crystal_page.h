@@ -48,7 +48,7 @@ private:
     WorkbenchInputs m_inputs;
     WorkbenchInputs m_searched;  // of the running search
     WorkbenchInputs m_ranked;    // of the ranking shown
-    QLineEdit* m_rates = nullptr;
+    CValueEdit* m_rates = nullptr;
     CMessageLabel* m_rateCount = nullptr;
     QPushButton* m_find = nullptr;
     QPushButton* m_cancel = nullptr;

@@ -78,7 +78,7 @@ QWidget* CreateControl(QDialog& dialog, const ControlTemplate& control, const QI
             return button;
         }
         case ControlKind::Edit: {
-            auto* edit = new QLineEdit(text, &dialog);
+            auto* edit = new CValueEdit(text, &dialog);
             edit->setAlignment(TextAlignment(control.styles));
             edit->setFrame((control.styles & kBorder) != 0);
             edit->setMaxLength(std::numeric_limits<int>::max());  // no length limit

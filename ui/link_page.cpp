@@ -62,9 +62,9 @@ CLinkPage::CLinkPage(QWidget* parent) : CWorkbenchPage(UiText(kTitle), parent) {
     for (const KindChoice& choice : kKinds) {
         m_kind->addItem(UiText(choice.text), static_cast<int>(choice.kind));
     }
-    m_clock = new QLineEdit(QString::fromLatin1(kDefaultClock));
+    m_clock = new CValueEdit(QString::fromLatin1(kDefaultClock));
     m_clock->setAccessibleName(UiText(kClockName));
-    m_crystal = new QLineEdit;
+    m_crystal = new CValueEdit;
     m_crystal->setAccessibleName(UiText(kCrystalName));
     const auto addRow = [form](const char* label, QWidget* field) {
         auto* text = new QLabel(UiText(label));

@@ -42,8 +42,8 @@ private:
     WorkbenchInputs m_inputs;
     bool m_shown = false;
     QComboBox* m_kind = nullptr;
-    QLineEdit* m_clock = nullptr;
-    QLineEdit* m_crystal = nullptr;
+    CValueEdit* m_clock = nullptr;
+    CValueEdit* m_crystal = nullptr;
     CMessageLabel* m_problem = nullptr;
     QPushButton* m_apply = nullptr;
     CStandardRatesModel* m_model = nullptr;

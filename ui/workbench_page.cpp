@@ -199,27 +199,9 @@ QTableView* NewPageTable(QAbstractItemModel* model, const QString& accessibleNam
 }
 
 CMessageLabel::CMessageLabel(QWidget* parent) : CValueLabel(parent) {
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     setTextFormat(Qt::PlainText);
-}
-
-void CMessageLabel::SetMessage(const QString& text) {
-    setText(text);
-    setToolTip(text);
-}
-
-QSize CMessageLabel::sizeHint() const {
-    return {0, fontMetrics().height() + contentsMargins().top() + contentsMargins().bottom()};
-}
-
-QSize CMessageLabel::minimumSizeHint() const {
-    return sizeHint();
-}
-
-void CMessageLabel::paintEvent(QPaintEvent* /*event*/) {
-    QPainter painter(this);
-    painter.setPen(palette().color(foregroundRole()));
-    const QRect room = contentsRect();
-    painter.drawText(room, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     fontMetrics().elidedText(text(), Qt::ElideRight, room.width()));
+    setWordWrap(true);
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Minimum);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
 }

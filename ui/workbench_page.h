@@ -81,20 +81,15 @@ private:
 // A box's problem with the box named: "<box>: <why>".
 QString NamedProblem(const QString& box, const QString& why);
 
-// A message beside a box or in the status line: one line, cut short with an ellipsis where
-// there is no room (the whole text in its tooltip), so that it never widens the window nor
+// A message beside a box or in the status line: wrapped onto as many lines as it needs in
+// the width the layout gives it, so that it is never cut, never widens the window and never
 // takes room from the boxes.
 class CMessageLabel final : public CValueLabel {
     Q_OBJECT
 
 public:
     explicit CMessageLabel(QWidget* parent = nullptr);
-    void SetMessage(const QString& text);
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
+    void SetMessage(const QString& text) { setText(text); }
 };
 
 // A table view as every page shows one: whole rows selected, sized to its contents, the last

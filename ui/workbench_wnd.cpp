@@ -139,8 +139,15 @@ CWorkbenchWnd::CWorkbenchWnd(const WorkbenchInputs& start, QWidget* parent)
         m_edits[kDesired]->setText(QString::number(rate));
         Recompute();
     });
-    connect(m_crystalPage, &CCrystalPage::crystalApplied, this, &CWorkbenchWnd::crystalApplied);
-    connect(m_linkPage, &CLinkPage::crystalApplied, this, &CWorkbenchWnd::crystalApplied);
+    // The calculator calculates with the crystal and the window follows it, keeping its own
+    // desired rate.
+    const auto apply = [this](uint32_t crystalHz) {
+        m_applying = true;
+        emit crystalApplied(crystalHz);
+        m_applying = false;
+    };
+    connect(m_crystalPage, &CCrystalPage::crystalApplied, this, apply);
+    connect(m_linkPage, &CLinkPage::crystalApplied, this, apply);
 
     m_recompute = new QTimer(this);
     m_recompute->setSingleShot(true);
@@ -193,7 +200,9 @@ void CWorkbenchWnd::Follow(uint32_t crystalHz, int32_t clockScale, uint32_t maxB
     m_edits[kCrystal]->setText(QString::number(crystalHz));
     m_edits[kScale]->setText(QString::number(clockScale));
     m_edits[kBound]->setText(QString::number(maxBaud));
-    m_edits[kDesired]->setText(QString::number(desiredRate));
+    if (!m_applying) {
+        m_edits[kDesired]->setText(QString::number(desiredRate));
+    }
     m_recompute->stop();
     Recompute();
 }

@@ -35,7 +35,8 @@ public:
     ~CWorkbenchWnd() override;
 
     // Takes the calculator's configuration and desired rate, as its last Calculate or preset
-    // left them, into the boxes and computes again.
+    // left them, into the boxes and computes again; the desired rate stays the window's own
+    // when the Calculate came from the window's Apply Crystal.
     void Follow(uint32_t crystalHz, int32_t clockScale, uint32_t maxBaud, uint32_t desiredRate);
 
     // What the boxes hold, when every one reads; the pages show it.
@@ -102,4 +103,5 @@ private:
     CLinkPage* m_linkPage = nullptr;
     CFramePage* m_framePage = nullptr;
     bool m_placed = false;
+    bool m_applying = false;  // while the calculator takes a crystal from a page
 };

@@ -137,10 +137,62 @@ private slots:
         QTRY_VERIFY(!crystal->accessibleDescription().isEmpty());
         QCOMPARE(crystal->size(), box);
         QCOMPARE(workbench.size(), window);
+        // The message beside the box wraps: whole, on the lines it needs.
+        QApplication::processEvents();
+        const QLabel* message = nullptr;
+        for (const QLabel* label : workbench.findChildren<QLabel*>()) {
+            if (label->text() == crystal->accessibleDescription()) {
+                message = label;
+            }
+        }
+        QVERIFY(message != nullptr && message->isVisible());
+        QVERIFY2(message->heightForWidth(message->width()) <= message->height(),
+                 qPrintable(QStringLiteral("%1 high").arg(message->height())));
         Type(crystal, QStringLiteral("72000000"));
         QTRY_VERIFY(crystal->accessibleDescription().isEmpty());
         QCOMPARE(crystal->size(), box);
         QCOMPARE(workbench.size(), window);
+    }
+
+    // A value wider than its box shows its start once the focus leaves the box.
+    void valueStartShowsWhenFocusLeaves_data() {
+        QTest::addColumn<bool>("workbench");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("calculator's crystal") << false << "4000000000";
+        QTest::newRow("crystal finder's rates")
+            << true << QStringList(40, QStringLiteral("115200")).join(QLatin1Char(' '));
+    }
+
+    void valueStartShowsWhenFocusLeaves() {
+        QFETCH(bool, workbench);
+        QFETCH(QString, text);
+        CVeltraneDlg dlg;
+        {
+            MessageBoxCatcher catcher;
+            dlg.OnInitDialog();
+        }
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        QWidget* window = &dlg;
+        auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(dlg, IDC_CRYSTAL_FREQ));
+        if (workbench) {
+            CWorkbenchWnd* opened = OpenWorkbench(dlg);
+            QVERIFY(QTest::qWaitForWindowActive(opened));
+            opened->Tabs()->setCurrentWidget(opened->CrystalPage());
+            window = opened;
+            edit = opened->CrystalPage()->RatesBox();
+        }
+        window->activateWindow();
+        edit->setFocus();
+        QTRY_VERIFY(edit->hasFocus());
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QVERIFY(edit->fontMetrics().horizontalAdvance(text) > edit->contentsRect().width());
+        QCOMPARE(edit->cursorPosition(), text.size());
+        QTest::keyClick(window, Qt::Key_Tab);
+        QVERIFY(!edit->hasFocus());
+        QCOMPARE(edit->cursorPosition(), 0);
+        QCOMPARE(edit->text(), text);
     }
 
     // Beside the calculator where there is room, always inside the screen's available area.
@@ -325,8 +377,35 @@ private slots:
             counted = counted || label->text() == QStringLiteral("5001 rates");
         }
         QVERIFY(counted);
+        // The count and a bad list's reason show as the list is typed, whole.
+        workbench->Tabs()->setCurrentWidget(page);
+        QVERIFY(QTest::qWaitForWindowExposed(workbench));
+        auto* count = page->findChild<QLabel*>();
+        for (const QString& list : {QStringLiteral("9600 abc"), QStringLiteral("9600 115200")}) {
+            page->RatesBox()->setText(list);
+            QApplication::processEvents();
+            count = nullptr;
+            for (QLabel* label : page->findChildren<QLabel*>()) {
+                if (label->accessibleName() == QStringLiteral("Rates read")) {
+                    count = label;
+                }
+            }
+            QVERIFY(count != nullptr && count->isVisible());
+            QVERIFY2(count->heightForWidth(count->width()) <= count->height() &&
+                         count->fontMetrics().horizontalAdvance(QStringLiteral("2 rates")) <
+                             count->width(),
+                     qPrintable(count->text()));
+        }
+        page->RatesBox()->setText(QStringLiteral("9600 abc"));
+        QCOMPARE(count->text(),
+                 QStringLiteral("'abc' is not a whole decimal number from 1 to 4294967295"));
+        QCOMPARE(page->RatesBox()->accessibleDescription(), count->text());
         page->RatesBox()->setText(QStringLiteral("9600 115200"));
+        QCOMPARE(count->text(), QStringLiteral("2 rates"));
         QVERIFY(!page->ApplyButton()->isEnabled());
+        // The window's own desired rate, apart from the calculator's.
+        Type(Box(*workbench, QStringLiteral("Desired rate in baud")), QStringLiteral("9600"));
+        QTRY_COMPARE(workbench->Inputs().desiredRate, 9600u);
         page->Find();
         QTRY_VERIFY_WITH_TIMEOUT(page->Model()->rowCount() > 0, 30000);
         QVERIFY(!page->ApplyButton()->isEnabled());
@@ -335,8 +414,11 @@ private slots:
         const uint32_t crystal = page->Model()->CrystalAt(0);
         page->ApplyButton()->click();
         QCOMPARE(GetDlgItemText(dlg, IDC_CRYSTAL_FREQ), QString::number(crystal));
-        // Calculate ran: the workbench follows the calculator's new crystal.
+        // Calculate ran: the workbench follows the calculator's new crystal, and keeps its
+        // desired rate.
         QCOMPARE(workbench->Inputs().crystalHz, crystal);
+        QCOMPARE(workbench->Inputs().desiredRate, 9600u);
+        QCOMPARE(GetDlgItemText(dlg, IDC_DESIRED_BAUD), QStringLiteral("18000000"));
         // Another frame ranks differently: the ranking shown does not pass for the new one.
         Type(Box(*workbench, QStringLiteral("Frame format")), QStringLiteral("7E1"));
         QTRY_VERIFY(page->Status().startsWith(QStringLiteral("The ranking is for the earlier")));
