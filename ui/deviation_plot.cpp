@@ -11,9 +11,10 @@ DeviationPlot ComputeDeviationPlot(const WorkbenchInputs& inputs, PlotSpan span,
     const uint32_t clock = inputs.Clock();
     std::vector<uint32_t> rates;
     if (span == PlotSpan::AroundRate) {
-        plot.first = static_cast<uint32_t>(std::max(1.0, std::floor(inputs.desiredRate * 0.9)));
-        plot.last =
-            static_cast<uint32_t>(std::min(4294967295.0, std::ceil(inputs.desiredRate * 1.1)));
+        // The whole rates within 10 % of the desired one, worked out exactly.
+        const uint64_t desired = inputs.desiredRate;
+        plot.first = static_cast<uint32_t>(std::max<uint64_t>(1, (desired * 9 + 9) / 10));
+        plot.last = static_cast<uint32_t>(std::min<uint64_t>(UINT32_MAX, desired * 11 / 10));
     } else {
         plot.first = 300;
         plot.last = std::max<uint32_t>(inputs.maxBaud, 301);

@@ -4,8 +4,10 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGraphicsLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLegendMarker>
@@ -45,6 +47,12 @@ constexpr char kPoint[] = QT_TRANSLATE_NOOP(
     "Veltrane",
     "%1\n%2 baud: deviation %3 %, passes from %4 % to %5 %\ndivisor %6, times clock %7, "
     "prescaler %8");
+constexpr char kCopyData[] = QT_TRANSLATE_NOOP("Veltrane", "C&opy Data");
+constexpr char kDataCopied[] = QT_TRANSLATE_NOOP("Veltrane", "Copied the plot's points as CSV");
+constexpr char kSummarySpan[] = QT_TRANSLATE_NOOP("Veltrane", "Desired rates from %1 to %2 baud.");
+constexpr char kSummarySeries[] =
+    QT_TRANSLATE_NOOP("Veltrane", "%1: %2 rates reached, deviation from %3 % to %4 %.");
+constexpr char kSummaryNone[] = QT_TRANSLATE_NOOP("Veltrane", "%1: no rate reached.");
 constexpr char kComputing[] = QT_TRANSLATE_NOOP("Veltrane", "Computing the plot...");
 constexpr char kCancelled[] =
     QT_TRANSLATE_NOOP("Veltrane", "Plot cancelled; it shows the last finished one");
@@ -53,8 +61,13 @@ constexpr char kDrawn[] = QT_TRANSLATE_NOOP("Veltrane", "%1 rates from %2 to %3 
 constexpr size_t kPlotPoints = 400;
 constexpr int kPointReach = 12;  // pixels from a point where pointing still finds it
 
-const QColor kBestColour(0x1b, 0x3a, 0x5c);
-const QColor kWindowColour(0xe0, 0x8a, 0x00);
+// Colours that stay apart in every common colour-vision deficiency (the Okabe-Ito palette):
+// blue and sky blue for the exhaustive best and its budget, vermillion and orange for the
+// calculator's search and its budget. The budgets are dots, the deviations lines.
+const QColor kBestColour(0x00, 0x72, 0xb2);
+const QColor kBestBudgetColour(0x56, 0xb4, 0xe9);
+const QColor kWindowColour(0xd5, 0x5e, 0x00);
+const QColor kWindowBudgetColour(0xe6, 0x9f, 0x00);
 
 // The deviations between which a point's times clock does not fail the link.
 DeviationRange BudgetPercent(const PlotPoint& point, const LinkConditions& link) {
@@ -103,6 +116,7 @@ CPlotPage::CPlotPage(QWidget* parent) : CWorkbenchPage(UiText(kTitle), parent) {
     m_progress->setMinimumWidth(
         m_progress->fontMetrics().horizontalAdvance(QStringLiteral("100%")) * 2);
     m_cancel = new QPushButton(UiText(kCancel));
+    auto* copyData = new QPushButton(UiText(kCopyData));
     QPushButton* save = NewSaveImageButton(QString::fromLatin1(kSaveName),
                                            [this](const QString& name) { SaveImage(name); });
     row->addWidget(label);
@@ -110,6 +124,7 @@ CPlotPage::CPlotPage(QWidget* parent) : CWorkbenchPage(UiText(kTitle), parent) {
     row->addWidget(m_progress);
     row->addWidget(m_cancel);
     row->addStretch();
+    row->addWidget(copyData);
     row->addWidget(save);
     layout->addLayout(row);
     auto* chart = new QChart;
@@ -130,6 +145,7 @@ CPlotPage::CPlotPage(QWidget* parent) : CWorkbenchPage(UiText(kTitle), parent) {
         m_progress, m_cancel, this, [this](ComputedPlot&& computed) { Draw(std::move(computed)); });
     connect(m_job, &CBackgroundJobBase::cancelled, this, [this] { SetStatus(UiText(kCancelled)); });
     connect(m_span, &QComboBox::currentIndexChanged, this, &CPlotPage::Start);
+    connect(copyData, &QPushButton::clicked, this, &CPlotPage::CopyData);
 }
 
 void CPlotPage::Show(const WorkbenchInputs& inputs) {
@@ -153,10 +169,9 @@ double CPlotPage::AxisValue(double rate) const {
 namespace {
 
 // The plot's rate axis for its span.
-QAbstractAxis* MakeRateAxis(const DeviationPlot& plot, double desiredRate) {
-    // Round steps about the desired rate, which stands on the centre tick; or
-    // decades on a logarithmic scale, drawn as a linear axis over the logarithm so that the
-    // labels can read 1 k and 10 M.
+QAbstractAxis* MakeRateAxis(const DeviationPlot& plot) {
+    // Round steps across the span; or decades on a logarithmic scale, drawn as a linear axis over
+    // the logarithm so that the labels can read 1 k and 10 M.
     if (plot.span == PlotSpan::Overview) {
         auto* decades = new QCategoryAxis;
         const double from = std::log10(static_cast<double>(plot.first));
@@ -172,15 +187,16 @@ QAbstractAxis* MakeRateAxis(const DeviationPlot& plot, double desiredRate) {
         }
         return decades;
     }
-    const double centre = desiredRate;
-    const double half = std::max(centre - plot.first, plot.last - centre);
-    const double step = RoundStep(std::max(1.0, half / 3));
-    const double steps = std::ceil(half / step - 1e-9);
+    // Ticks on round values of the 1-2-5 series, some five across the span, and the axis no
+    // wider than the span.
+    const double first = plot.first;
+    const double last = plot.last;
+    const double step = RoundStep(std::max(1.0, (last - first) / 5));
     auto* linear = new QValueAxis;
     linear->setTickType(QValueAxis::TicksDynamic);
-    linear->setTickAnchor(centre);
+    linear->setTickAnchor(0);
     linear->setTickInterval(step);
-    linear->setRange(centre - steps * step, centre + steps * step);
+    linear->setRange(first, last);
     linear->setLabelFormat(QStringLiteral("%.0f"));
     return linear;
 }
@@ -225,7 +241,7 @@ void CPlotPage::Draw(ComputedPlot&& computed) {
         delete axis;
     }
 
-    QAbstractAxis* x = MakeRateAxis(plot, m_shown.inputs.desiredRate);
+    QAbstractAxis* x = MakeRateAxis(plot);
     x->setTitleText(UiText(kRateAxis));
 
     QValueAxis* y = MakeDeviationAxis(plot, link);
@@ -244,7 +260,7 @@ void CPlotPage::Draw(ComputedPlot&& computed) {
     };
     // Each run of points, and the budget of each point's own times clock above and below it.
     const auto addRuns = [&](const PlotRuns& runs, const QString& name, const QString& budgetName,
-                             const QColor& colour) {
+                             const QColor& colour, const QColor& budgetColour) {
         bool first = true;
         for (const std::vector<PlotPoint>& run : runs) {
             auto* series = new QLineSeries;
@@ -254,7 +270,7 @@ void CPlotPage::Draw(ComputedPlot&& computed) {
             auto* above = new QScatterSeries;
             auto* below = new QScatterSeries;
             for (QScatterSeries* budget : {above, below}) {
-                budget->setColor(colour.lighter(150));
+                budget->setColor(budgetColour);
                 budget->setBorderColor(Qt::transparent);
                 budget->setMarkerSize(3.5);
             }
@@ -270,8 +286,9 @@ void CPlotPage::Draw(ComputedPlot&& computed) {
             first = false;
         }
     };
-    addRuns(plot.best, UiText(kBest), UiText(kBestBudget), kBestColour);
-    addRuns(plot.calculator, UiText(kWindow), UiText(kWindowBudget), kWindowColour);
+    addRuns(plot.best, UiText(kBest), UiText(kBestBudget), kBestColour, kBestBudgetColour);
+    addRuns(plot.calculator, UiText(kWindow), UiText(kWindowBudget), kWindowColour,
+            kWindowBudgetColour);
     for (const double level : {1.0, -1.0}) {
         auto* line = new QLineSeries;
         QPen pen(Qt::gray);
@@ -288,6 +305,7 @@ void CPlotPage::Draw(ComputedPlot&& computed) {
     for (const std::vector<PlotPoint>& run : plot.best) {
         rates += run.size();
     }
+    m_chart->setAccessibleDescription(Summary());
     SetStatus(UiText(kDrawn).arg(rates).arg(plot.first).arg(plot.last));
 }
 
@@ -333,18 +351,110 @@ QString CPlotPage::PointText(const QPoint& pos) const {
         .arg(point.settings.prescaler, 2, 16, QLatin1Char('0'));
 }
 
+namespace {
+
+// The points of runs: how many, and the lowest and highest deviation.
+struct RunsSummary {
+    size_t points = 0;
+    double lowest = 0;
+    double highest = 0;
+};
+
+RunsSummary Summarise(const PlotRuns& runs) {
+    RunsSummary summary;
+    for (const std::vector<PlotPoint>& run : runs) {
+        for (const PlotPoint& point : run) {
+            summary.lowest = summary.points == 0 ? point.deviationPercent
+                                                 : std::min(summary.lowest, point.deviationPercent);
+            summary.highest = summary.points == 0
+                                  ? point.deviationPercent
+                                  : std::max(summary.highest, point.deviationPercent);
+            ++summary.points;
+        }
+    }
+    return summary;
+}
+
+QString Signed(double percent) {
+    return QString::asprintf("%+.3f", percent);
+}
+
+}  // namespace
+
+QString CPlotPage::Summary() const {
+    const DeviationPlot& plot = m_shown.plot;
+    QString text = UiText(kChartTitle)
+                       .arg(m_shown.inputs.Clock())
+                       .arg(QString::fromStdString(m_shown.inputs.link.frame.Name())) +
+                   QLatin1String(". ") + UiText(kSummarySpan).arg(plot.first).arg(plot.last);
+    for (const bool calculator : {false, true}) {
+        const RunsSummary runs = Summarise(calculator ? plot.calculator : plot.best);
+        const char* series = calculator ? kWindow : kBest;
+        text += QLatin1Char(' ') + (runs.points == 0
+                                        ? UiText(kSummaryNone).arg(UiText(series))
+                                        : UiText(kSummarySeries)
+                                              .arg(UiText(series))
+                                              .arg(runs.points)
+                                              .arg(Signed(runs.lowest), Signed(runs.highest)));
+    }
+    return text;
+}
+
+QString CPlotPage::DataCsv() const {
+    QString csv = QStringLiteral(
+        "rate,series,divisor,timesClock,prescaler,deviationPercent,passesFromPercent,"
+        "passesToPercent\n");
+    for (const bool calculator : {false, true}) {
+        for (const std::vector<PlotPoint>& run :
+             calculator ? m_shown.plot.calculator : m_shown.plot.best) {
+            for (const PlotPoint& point : run) {
+                const DeviationRange passes = BudgetPercent(point, m_shown.inputs.link);
+                // QString::number writes the same digits in every locale.
+                csv +=
+                    QStringList{QString::number(point.rate),
+                                calculator ? QStringLiteral("calculator") : QStringLiteral("best"),
+                                QString::number(point.settings.divisor),
+                                QString::number(point.settings.timesClock),
+                                QString::number(point.settings.prescaler),
+                                QString::number(point.deviationPercent, 'f', 6),
+                                QString::number(passes.lowestPercent, 'f', 6),
+                                QString::number(passes.highestPercent, 'f', 6)}
+                        .join(QLatin1Char(',')) +
+                    QLatin1Char('\n');
+            }
+        }
+    }
+    return csv;
+}
+
+void CPlotPage::CopyData() {
+    if (!MayExport()) {
+        return;
+    }
+    QGuiApplication::clipboard()->setText(DataCsv());
+    SetStatus(UiText(kDataCopied));
+}
+
+void CPlotPage::ShowPointTip(const QPoint& pos) {
+    const QString text = PointText(pos);
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+    } else {
+        QToolTip::showText(m_chart->viewport()->mapToGlobal(pos), text, m_chart->viewport(),
+                           QRect(pos - QPoint(2, 2), QSize(5, 5)), 24 * 3600 * 1000);
+    }
+}
+
 bool CPlotPage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_chart->viewport()) {
+        // The chart's own handling of a resting pointer (a tooltip event) hides every tooltip
+        // it does not know: the point's is shown on that event too, so that it stays while the
+        // pointer rests on the point, however long.
         if (event->type() == QEvent::MouseMove) {
-            const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
-            const QString text = PointText(pos);
-            if (text.isEmpty()) {
-                QToolTip::hideText();
-            } else {
-                // Stays while the pointer rests on the point, however long.
-                QToolTip::showText(m_chart->viewport()->mapToGlobal(pos), text, m_chart->viewport(),
-                                   QRect(pos - QPoint(2, 2), QSize(5, 5)), 24 * 3600 * 1000);
-            }
+            ShowPointTip(static_cast<QMouseEvent*>(event)->position().toPoint());
+        } else if (event->type() == QEvent::ToolTip) {
+            ShowPointTip(static_cast<QHelpEvent*>(event)->pos());
+            return true;
         } else if (event->type() == QEvent::MouseButtonRelease &&
                    static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
             const NearPoint near =

@@ -35,6 +35,12 @@ public:
     bool SaveImage(const QString& fileName);
     // What pointing at the chart at pos (in the chart view) tells; empty away from any point.
     QString PointText(const QPoint& pos) const;
+    // The plot in words, for a screen reader: its span, and what each series reaches.
+    QString Summary() const;
+    // Every point as CSV: rate, series, registers, deviation and the deviations that pass.
+    QString DataCsv() const;
+    // Puts DataCsv on the clipboard.
+    void CopyData();
 
 signals:
     // The user clicked a point: its rate becomes the desired one.
@@ -53,6 +59,8 @@ private:
     void Draw(ComputedPlot&& computed);
     double AxisValue(double rate) const;
     NearPoint NearestPoint(const QPoint& pos) const;
+    // The point's text in a tooltip at pos (in the chart view), or none away from any point.
+    void ShowPointTip(const QPoint& pos);
 
     WorkbenchInputs m_inputs;
     QComboBox* m_span = nullptr;

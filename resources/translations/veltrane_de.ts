@@ -733,5 +733,21 @@ Grün fern von den Kanten des Bits, rot an oder jenseits von ihnen.</translation
         <source>Copied the frame&apos;s timing as CSV</source>
         <translation>Rahmen-Timing als CSV kopiert</translation>
     </message>
+    <message>
+        <source>Copied the plot&apos;s points as CSV</source>
+        <translation>Die Punkte des Diagramms als CSV kopiert</translation>
+    </message>
+    <message>
+        <source>Desired rates from %1 to %2 baud.</source>
+        <translation>Gewünschte Baudraten von %1 bis %2 Baud.</translation>
+    </message>
+    <message>
+        <source>%1: %2 rates reached, deviation from %3 % to %4 %.</source>
+        <translation>%1: %2 Baudraten erreicht, Abweichung von %3 % bis %4 %.</translation>
+    </message>
+    <message>
+        <source>%1: no rate reached.</source>
+        <translation>%1: keine Baudrate erreicht.</translation>
+    </message>
 </context>
 </TS>

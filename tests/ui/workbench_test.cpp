@@ -111,8 +111,9 @@ private slots:
         const WorkbenchInputs inputs = At72MHz(16161616);
         const DeviationPlot plot = ComputeDeviationPlot(inputs, PlotSpan::AroundRate, 60,
                                                         [](size_t, size_t) { return true; });
-        QCOMPARE(plot.first, 14545454u);
-        QCOMPARE(plot.last, 17777778u);
+        // The whole rates within 10 %: 14545454.4 and 17777777.6 lie on its edges.
+        QCOMPARE(plot.first, 14545455u);
+        QCOMPARE(plot.last, 17777777u);
         QCOMPARE(plot.calculator.size(), size_t{1});
         QVERIFY(plot.calculator.front().front().rate >= 15840000);
         QVERIFY(plot.calculator.front().back().rate <= 16161616);

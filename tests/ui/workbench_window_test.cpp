@@ -18,8 +18,11 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolTip>
 #include <QValueAxis>
+#include <QXYSeries>
 #include <QtTest>
+#include <set>
 
 #include "resources/resource_ids.h"
 #include "tests/ui/message_box_catcher.h"
@@ -221,19 +224,43 @@ private slots:
     }
 
     // Round ticks: the desired rate on the centre tick; decades read 300, 1 k ... 10 M.
+    // Around the desired rate: ticks on round values of the 1-2-5 series, the axis exactly the
+    // rates within 10 %, and the status line says so.
+    void plotAxesStandOnRoundValues_data() {
+        QTest::addColumn<uint>("desired");
+        QTest::addColumn<double>("step");
+        QTest::addColumn<double>("first");
+        QTest::addColumn<double>("last");
+        QTest::newRow("115200") << 115200u << 5000.0 << 103680.0 << 126720.0;
+        QTest::newRow("9600") << 9600u << 500.0 << 8640.0 << 10560.0;
+        QTest::newRow("1001") << 1001u << 50.0 << 901.0 << 1101.0;  // 900.9 and 1101.1
+    }
+
     void plotAxesStandOnRoundValues() {
+        QFETCH(uint, desired);
+        QFETCH(double, step);
+        QFETCH(double, first);
+        QFETCH(double, last);
         QCOMPARE(RoundStep(3840), 5000.0);
         QCOMPARE(RoundStep(0.3), 0.5);
         QCOMPARE(RoundStep(2), 2.0);
         CWorkbenchWnd workbench;
+        workbench.Follow(72000000, 1, 18000000, desired);
         workbench.show();
         QTRY_VERIFY(!workbench.IsPlotRunning());
         auto* rates =
             qobject_cast<QValueAxis*>(workbench.Chart()->chart()->axes(Qt::Horizontal).front());
         QVERIFY(rates != nullptr);
-        QCOMPARE(rates->tickAnchor(), 115200.0);
-        QCOMPARE(rates->tickInterval(), 5000.0);
-        QCOMPARE(rates->min() + rates->max(), 2 * 115200.0);
+        QCOMPARE(rates->tickAnchor(), 0.0);
+        QCOMPARE(rates->tickInterval(), step);
+        QCOMPARE(rates->min(), first);
+        QCOMPARE(rates->max(), last);
+        QVERIFY2(workbench.PlotPage()->Status().endsWith(
+                     QStringLiteral(" rates from %1 to %2 baud").arg(first).arg(last)),
+                 qPrintable(workbench.PlotPage()->Status()));
+        if (desired != 115200) {
+            return;
+        }
         auto* deviation =
             qobject_cast<QValueAxis*>(workbench.Chart()->chart()->axes(Qt::Vertical).front());
         QVERIFY(deviation->min() <= -1 && deviation->max() >= 1);
@@ -267,6 +294,72 @@ private slots:
         QVERIFY2(text.contains(QRegularExpression(QStringLiteral("deviation [+-]\\d"))),
                  qPrintable(text));
         QVERIFY(workbench.PlotPage()->PointText(QPoint(1, 1)).isEmpty());
+    }
+
+    // The tooltip of a point stays while the pointer rests on it: the chart view's own
+    // handling of a resting pointer no longer hides it.
+    void pointTipStaysWhileThePointerRests() {
+        CWorkbenchWnd workbench;
+        workbench.resize(900, 700);
+        workbench.show();
+        workbench.Tabs()->setCurrentIndex(2);
+        QTRY_VERIFY(!workbench.IsPlotRunning());
+        QVERIFY(QTest::qWaitForWindowExposed(&workbench));
+        QTest::qWait(100);  // the chart laid out in the window's final size
+        const PlotPoint& point = workbench.Plot().best.front().front();
+        QChart* chart = workbench.Chart()->chart();
+        const QPoint at = workbench.Chart()->mapFromScene(chart->mapToPosition(
+            QPointF(point.rate, point.deviationPercent), chart->series().front()));
+        QVERIFY(!workbench.PlotPage()->PointText(at).isEmpty());
+        QWidget* viewport = workbench.Chart()->viewport();
+        QHelpEvent rest(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &rest);
+        QTest::qWait(50);
+        QVERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), workbench.PlotPage()->PointText(at));
+        QToolTip::hideText();
+    }
+
+    // The plot in words and as data: its description sums it up, Copy Data copies every point.
+    void plotHasATextAlternative() {
+        CWorkbenchWnd workbench;
+        workbench.show();
+        QTRY_VERIFY(!workbench.IsPlotRunning());
+        const QString description = workbench.Chart()->accessibleDescription();
+        QVERIFY2(description.contains(QStringLiteral("from 103680 to 126720 baud")) &&
+                     description.contains(QStringLiteral("Exhaustive best: 400 rates reached, "
+                                                         "deviation from ")) &&
+                     description.contains(QStringLiteral("Calculator's search: ")),
+                 qPrintable(description));
+        size_t points = 0;
+        for (const PlotRuns* runs : {&workbench.Plot().best, &workbench.Plot().calculator}) {
+            for (const std::vector<PlotPoint>& run : *runs) {
+                points += run.size();
+            }
+        }
+        QGuiApplication::clipboard()->clear();
+        workbench.PlotPage()->CopyData();
+        const QStringList lines =
+            QGuiApplication::clipboard()->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(static_cast<size_t>(lines.size()), points + 1);
+        QCOMPARE(lines[0], QStringLiteral("rate,series,divisor,timesClock,prescaler,"
+                                          "deviationPercent,passesFromPercent,passesToPercent"));
+        const PlotPoint& first = workbench.Plot().best.front().front();
+        QVERIFY2(lines[1].startsWith(QStringLiteral("%1,best,%2,%3,%4,")
+                                         .arg(first.rate)
+                                         .arg(first.settings.divisor)
+                                         .arg(first.settings.timesClock)
+                                         .arg(first.settings.prescaler)),
+                 qPrintable(lines[1]));
+        // Four colours of their own: the deviations and the budgets of both series.
+        std::set<QRgb> colours;
+        for (QAbstractSeries* series : workbench.Chart()->chart()->series()) {
+            if (auto* xy = qobject_cast<QXYSeries*>(series);
+                xy != nullptr && xy->name() != "±1 %") {
+                colours.insert(xy->color().rgb());
+            }
+        }
+        QCOMPARE(colours.size(), size_t{4});
     }
 
     // Registers are marked as hex on every page, the calculator's columns say whose they are,
