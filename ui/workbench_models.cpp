@@ -23,6 +23,18 @@ QString VerdictText(LinkVerdict verdict) {
     return UiText(QT_TRANSLATE_NOOP("Veltrane", "\u2717 fails"));
 }
 
+QString VerdictWord(LinkVerdict verdict) {
+    switch (verdict) {
+        case LinkVerdict::Ok:
+            return UiText(QT_TRANSLATE_NOOP("Veltrane", "ok"));
+        case LinkVerdict::Tight:
+            return UiText(QT_TRANSLATE_NOOP("Veltrane", "tight"));
+        case LinkVerdict::Fails:
+            break;
+    }
+    return UiText(QT_TRANSLATE_NOOP("Veltrane", "fails"));
+}
+
 namespace {
 
 QString DisplayText(const ReportCell& cell) {
@@ -50,8 +62,13 @@ QVariant CWorkbenchTableModel::data(const QModelIndex& index, int role) const {
         m_report
             .rows[static_cast<size_t>(index.row())][m_shown[static_cast<size_t>(index.column())]];
     switch (role) {
-        case Qt::DisplayRole:
         case Qt::AccessibleTextRole:
+            // A verdict as the plain word, without the sign that marks it on the screen.
+            if (cell.kind == CellKind::Verdict) {
+                return VerdictWord(cell.verdict);
+            }
+            [[fallthrough]];
+        case Qt::DisplayRole:
             // A tolerance is never negative: shown without a sign.
             if (m_report.columns[m_shown[static_cast<size_t>(index.column())]].key ==
                     "tolerancePercent" &&

@@ -23,8 +23,10 @@ struct WorkbenchInputs {
     uint32_t Clock() const;
 };
 
-// A verdict as a word that reads without colour.
+// A verdict as a word that reads without colour, with a sign before it ("✓ ok").
 QString VerdictText(LinkVerdict verdict);
+// The verdict's word alone, as a screen reader reads it ("ok").
+QString VerdictWord(LinkVerdict verdict);
 
 class CWorkbenchTableModel : public QAbstractTableModel {
 public:

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/workbench_page.h"
 
+#include <QAccessible>
 #include <QBuffer>
 #include <QClipboard>
 #include <QFileInfo>
@@ -40,7 +41,9 @@ constexpr char kNothing[] = QT_TRANSLATE_NOOP("Veltrane", "nothing to write");
 }  // namespace
 
 CWorkbenchPage::CWorkbenchPage(const QString& title, QWidget* parent)
-    : QWidget(parent), m_title(title) {}
+    : QWidget(parent), m_title(title) {
+    setAccessibleName(Name());
+}
 
 QString CWorkbenchPage::Name() const {
     return QString(m_title).remove(QLatin1Char('&'));
@@ -196,6 +199,16 @@ QTableView* NewPageTable(QAbstractItemModel* model, const QString& accessibleNam
     header->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
     view->setAccessibleName(accessibleName);
     return view;
+}
+
+void CMessageLabel::SetMessage(const QString& text, bool repeated) {
+    if (text == this->text() && !repeated) {
+        return;
+    }
+    setText(text);
+    // Told to a screen reader as it changes, as a status line's news ("Wrote ...").
+    QAccessibleValueChangeEvent changed(this, text);
+    QAccessible::updateAccessibility(&changed);
 }
 
 CMessageLabel::CMessageLabel(QWidget* parent) : CValueLabel(parent) {

@@ -89,7 +89,9 @@ class CMessageLabel final : public CValueLabel {
 
 public:
     explicit CMessageLabel(QWidget* parent = nullptr);
-    void SetMessage(const QString& text) { setText(text); }
+    // Shows text and announces it to a screen reader when it differs from the last, or when
+    // it is news again (a second "Wrote ..." for a second export).
+    void SetMessage(const QString& text, bool repeated = false);
 };
 
 // A table view as every page shows one: whole rows selected, sized to its contents, the last

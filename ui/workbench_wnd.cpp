@@ -109,6 +109,7 @@ CWorkbenchWnd::CWorkbenchWnd(const WorkbenchInputs& start, QWidget* parent)
     m_framePage->FollowChoices(*m_settingsPage, *m_linkPage, [this] { return m_inputs; });
     layout->addWidget(m_tabs, 1);
     auto* status = new CMessageLabel;
+    status->setObjectName(QStringLiteral("status"));
     status->setAccessibleName(UiText(kStatusName));
     status->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_status = status;
@@ -281,7 +282,8 @@ void CWorkbenchWnd::Recompute() {
 void CWorkbenchWnd::ShowStatus(const CWorkbenchPage& page) {
     auto* status = static_cast<CMessageLabel*>(m_status);
     status->SetMessage(
-        page.Status().isEmpty() ? QString() : UiText(kStatusLine).arg(page.Name(), page.Status()));
+        page.Status().isEmpty() ? QString() : UiText(kStatusLine).arg(page.Name(), page.Status()),
+        true);
 }
 
 QString CWorkbenchWnd::StatusText() const {

@@ -749,5 +749,17 @@ Grün fern von den Kanten des Bits, rot an oder jenseits von ihnen.</translation
         <source>%1: no rate reached.</source>
         <translation>%1: keine Baudrate erreicht.</translation>
     </message>
+    <message>
+        <source>ok</source>
+        <translation>ok</translation>
+    </message>
+    <message>
+        <source>tight</source>
+        <translation>knapp</translation>
+    </message>
+    <message>
+        <source>fails</source>
+        <translation>scheitert</translation>
+    </message>
 </context>
 </TS>

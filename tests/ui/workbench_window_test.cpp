@@ -519,6 +519,53 @@ private slots:
     }
 
     // Every field of both windows: its name, its value, and a bad value's message.
+    // Pages by their names, verdicts by their words, and every table, empty or full, walked
+    // cell by cell without a complaint from Qt.
+    void screenReadersWalkPagesAndTables() {
+        QAccessible::setActive(true);
+        CWorkbenchWnd workbench;
+        workbench.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&workbench));
+        workbench.WaitForTables();
+        workbench.LinkPage()->WaitForResult();
+        QTRY_VERIFY(!workbench.IsPlotRunning());
+        static QStringList warnings;
+        warnings.clear();
+        const QtMessageHandler old = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext&, const QString& message) {
+                if (type != QtDebugMsg && !message.contains(QLatin1String("propagateSizeHints"))) {
+                    warnings << message;
+                }
+            });
+        QStringList verdicts;
+        for (int tab = 0; tab < workbench.Tabs()->count(); ++tab) {
+            QWidget* page = workbench.Tabs()->widget(tab);
+            QCOMPARE(QAccessible::queryAccessibleInterface(page)->text(QAccessible::Name),
+                     workbench.Tabs()->tabText(tab).remove(QLatin1Char('&')));
+            workbench.Tabs()->setCurrentIndex(tab);
+            for (QTableView* view : page->findChildren<QTableView*>()) {
+                QAccessibleInterface* table = QAccessible::queryAccessibleInterface(view);
+                for (int i = 0; i < table->childCount(); ++i) {
+                    QAccessibleInterface* cell = table->child(i);
+                    QVERIFY(cell != nullptr);
+                    const QString text = cell->text(QAccessible::Name);
+                    if (text == QStringLiteral("ok") || text == QStringLiteral("tight") ||
+                        text.contains(QChar(0x2713)) || text.startsWith(QLatin1Char('!'))) {
+                        verdicts << text;
+                    }
+                }
+            }
+        }
+        qInstallMessageHandler(old);
+        QAccessible::setActive(false);
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+        QVERIFY(!verdicts.isEmpty());
+        for (const QString& verdict : verdicts) {
+            QVERIFY2(verdict == QStringLiteral("ok") || verdict == QStringLiteral("tight"),
+                     qPrintable(verdict));
+        }
+    }
+
     void screenReadersGetNamesAndValues() {
         CVeltraneDlg dlg;
         {
