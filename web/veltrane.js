@@ -95,6 +95,7 @@ function clearResults() {
     $(id).value = '';
   }
   $('lines').textContent = '';
+  $('calculator-frame').hidden = true;
 }
 
 function calculate(core) {
@@ -113,12 +114,111 @@ function calculate(core) {
     }
   }
   $('lines').textContent = answer.lines;
+  showFrame($('calculator-frame'), core.timing(texts(), false));
   const result = (caption) => `${caption} ${$(resultFields[caption]).value}`;
   announce(answer.accepted
     ? `${result('Exact Baudrate')}: ${['Divisor Value', 'Times Clock Value', 'Clock Prescaler']
       .map(result).join(', ')}.`
     : `${$('rate').value} cannot be reached: ${result('Next Higher Possible Baudrate')}, ${
       result('Next Lower Possible Baudrate')}.`);
+}
+
+// The frame's timing (veltrane-calc --timing) as inline SVG, as the workbench's Frame Timing page
+// draws it: both ways, the sender's bit cells and in each the bar in which the other end samples
+// the bit, from the start edge seen at once to 1/t bit late, green far from the cell's edges and
+// red at or beyond them, the nearest marked with its distance in percent of a bit. The picture's
+// text alternative says the same. Hidden where there is no setting to time.
+const cellWidth = 56;
+const svgNamespace = 'http://www.w3.org/2000/svg';
+function svgElement(name, attributes, text) {
+  const element = document.createElementNS(svgNamespace, name);
+  for (const [key, value] of Object.entries(attributes)) {
+    element.setAttribute(key, value);
+  }
+  if (text !== undefined) {
+    element.textContent = text;
+  }
+  return element;
+}
+function spanColour(distance) {
+  return distance <= 0 ? '#b00020' : `hsl(${Math.min(distance / 0.25, 1) * 120} 80% 38%)`;
+}
+function showFrame(figure, answer) {
+  figure.replaceChildren();
+  figure.hidden = true;
+  if (answer.error || !answer.towards) {
+    return;
+  }
+  const lanes = [[answer.towards, 'This end to the far end, received there'],
+                 [answer.back, 'The far end to this end, received here']];
+  const [width, height] = [answer.towards.bits.length * cellWidth + 56, 270];
+  const svg = svgElement('svg', { role: 'img', width, height,
+                                  viewBox: `-8 -8 ${width} ${height}` });
+  const words = [];
+  lanes.forEach(([direction, title], lane) => {
+    const top = lane * 112;
+    const heading = `${title} at oversampling ${direction.oversampling}, q = ${
+      direction.ratio.toFixed(6)}`;
+    svg.append(svgElement('text', { x: 0, y: top + 14 }, heading));
+    direction.bits.forEach(({ name, earliest, latest, edge }, k) => {
+      const left = k * cellWidth;
+      const cellTop = top + 22;
+      const nearest = k === direction.nearest;
+      svg.append(svgElement('rect', { x: left, y: cellTop, width: cellWidth, height: 44,
+                                      fill: 'none', stroke: '#606060', 'data-lane': lane,
+                                      'data-bit': k, class: 'cell' }));
+      svg.append(svgElement('text', { x: left + cellWidth / 2, y: cellTop + 15,
+                                      'text-anchor': 'middle' }, name));
+      svg.append(svgElement('rect', {
+        x: left + earliest * cellWidth, y: cellTop + 22, width: (latest - earliest) * cellWidth,
+        height: 14, fill: spanColour(edge), stroke: nearest ? 'black' : 'none',
+        'stroke-width': 2, class: 'span', 'data-lane': lane, 'data-bit': k,
+        'data-earliest': earliest, 'data-latest': latest,
+      }));
+      if (nearest) {
+        const distance = `${(100 * edge).toFixed(3)} %`;
+        svg.append(svgElement('text', { x: left + (earliest + latest) / 2 * cellWidth,
+                                        y: cellTop + 60, 'text-anchor': 'middle',
+                                        class: 'nearest' }, distance));
+        words.push(`${heading}: ${edge >= 0
+          ? `every sample inside its bit; nearest an edge ${name}, ${distance} of a bit from it`
+          : `the sample of ${name} leaves its bit by up to ${(-100 * edge).toFixed(3)} % of a bit`
+        }.`);
+      }
+    });
+  });
+  ['Each bar: where the receiver samples the bit, from the start edge seen at once to 1/t bit '
+   + 'late.', "Green far from the bit's edges, red at or beyond them."].forEach((line, i) =>
+    svg.append(svgElement('text', { x: 0, y: 232 + 16 * i }, line)));
+  svg.setAttribute('aria-label', words.join(' '));
+  svg.append(svgElement('title', {}, words.join(' ')));
+  figure.append(svg);
+  figure.hidden = false;
+}
+
+// The rows of the standard-rate table open their frame's timing: the best setting's, or the
+// calculator's where that is as good.
+function offerRowFrames(core) {
+  const table = $('report-table');
+  const headers = [...table.tHead.rows[0].cells].map((cell) => cell.textContent);
+  const at = (name) => headers.indexOf(name);
+  for (const row of table.tBodies[0].rows) {
+    const cells = [...row.cells].map((cell) => cell.textContent);
+    const prefix = cells[at('best div')] !== '-' ? 'best ' : '';
+    const registers = ['div', 'tc', 'ps'].map((name) => cells[at(prefix + name)]);
+    if (registers.includes('-')) {
+      continue;
+    }
+    const open = () => showFrame($('row-frame'), core.timing(
+      { ...texts(), rate: cells[0], registers: registers.map((r) => `0x${r}`).join(',') }, true));
+    row.tabIndex = 0;
+    row.addEventListener('click', open);
+    row.addEventListener('keydown', (event) => {
+      if (event.key === 'Enter') {
+        open();
+      }
+    });
+  }
 }
 
 let report = null;  // the report shown: its name, text and CSV
@@ -129,6 +229,7 @@ function clearReport() {
   table.tBodies[0].replaceChildren();
   report = null;
   $('report').hidden = true;
+  $('row-frame').hidden = true;
 }
 
 // Shows a link answer in the report table, or its refusal.
@@ -335,6 +436,9 @@ async function answerLink(core, id) {
     return;
   }
   showReport(answer, heading, file);
+  if (id === 'show-table' && !answer.error) {
+    offerRowFrames(core);
+  }
 }
 
 async function start() {
@@ -358,7 +462,10 @@ async function start() {
   }
   for (const id of ['frame', 'ppm', 'far-end', 'far-end-kind', 'far-end-clock', 'rates', 'rank',
                     'count', 'registers', 'top']) {
-    $(id).addEventListener('input', clearReport);
+    $(id).addEventListener('input', () => {
+      clearReport();
+      $('calculator-frame').hidden = true;  // drawn for the link's boxes too
+    });
   }
   $('copy-lines').addEventListener('click', () => copy($('lines').textContent));
   $('copy-link').addEventListener('click', () => {

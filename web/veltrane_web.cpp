@@ -20,6 +20,7 @@
 #include "resources/crystal_catalogue.h"
 #include "service/algorithm_survey.h"
 #include "service/far_end.h"
+#include "service/frame_timing.h"
 #include "service/link_tables.h"
 #include "service/rate_service.h"
 #include "service/reports.h"
@@ -485,6 +486,67 @@ val Crystals(const val& texts) {
     return ReportObject(CrystalReport(scores, rates.size(), count));
 }
 
+// One direction of the frame's timing: the receiver's oversampling, q, the nearest bit's index
+// and each bit's name, earliest and latest sample in the sender's cell and distance to the
+// nearer edge, in bits.
+val DirectionObject(const DirectionTiming& direction) {
+    val bits = val::array();
+    for (const BitTiming& bit : direction.bits) {
+        val shown = val::object();
+        shown.set("name", bit.name);
+        shown.set("earliest", bit.earliest);
+        shown.set("latest", bit.latest);
+        shown.set("edge", bit.edgeDistance);
+        bits.call<void>("push", shown);
+    }
+    val answer = val::object();
+    answer.set("oversampling", direction.oversampling);
+    answer.set("ratio", direction.ratio);
+    answer.set("nearest", static_cast<uint32_t>(direction.nearest));
+    answer.set("bits", bits);
+    return answer;
+}
+
+// veltrane-calc --timing RATE: where each receiver samples each bit of the frame, both ways
+// (towards, received at the far end, and back), for the calculator's setting, or with registers
+// (D,T,P, as --decode reads them) for that one, as the link table's row has it; an empty
+// object where there is no setting to time. The numbers, unrounded: the picture's alone.
+val Timing(const val& texts, bool withRegisters) {
+    ClockConfig config;
+    LinkConditions link;
+    uint32_t desired = 0;
+    UartSettings registers;
+    Refused refusal = ReadClock(texts, config);
+    if (!refusal) {
+        refusal = ReadLink(texts, link);
+    }
+    if (!refusal) {
+        refusal = ReadRate("rate", "RATE", Text(texts, "rate"), desired);
+    }
+    if (!refusal && withRegisters) {
+        refusal = ReadRegisters(texts, registers);
+    }
+    if (refusal) {
+        return RefusalObject(*refusal);
+    }
+    std::optional<UartSettings> chosen;
+    if (withRegisters) {
+        chosen = registers;
+    } else if (const std::optional<LinkSetting> calculator = CalculatorLinkSetting(
+                   config.crystalHz, config.clockScale, config.maxBaud, desired, link)) {
+        chosen = calculator->settings;
+    }
+    const std::optional<LinkTiming> timing =
+        chosen ? TimeLink(ScaleClock(config.crystalHz, config.clockScale), *chosen, desired, link)
+               : std::nullopt;
+    val answer = val::object();
+    if (timing) {
+        answer.set("towards", DirectionObject(timing->towardsFarEnd));
+        answer.set("back", DirectionObject(timing->fromFarEnd));
+    }
+    return answer;
+}
+
 // veltrane-calc --survey: both settings algorithms over every rate below 4.5 MBaud at 18 MHz.
 std::string Survey() {
     return RunSurveyReport();
@@ -502,5 +564,6 @@ EMSCRIPTEN_BINDINGS(veltrane) {
     emscripten::function("coverage", &Coverage);
     emscripten::function("decode", &Decode);
     emscripten::function("crystals", &Crystals);
+    emscripten::function("timing", &Timing);
     emscripten::function("surveyReport", &Survey);
 }

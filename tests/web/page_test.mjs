@@ -643,6 +643,58 @@ try {
     }
   });
 
+  // The frame's timing as inline SVG, for the calculator's answer and for a row of the link
+  // table: each bar where veltrane-calc --timing puts the sample, from earliest to latest of its
+  // cell, the nearest marked, and the text alternative.
+  await check('frame timing pictures', async () => {
+    const framed = await browser.newPage();
+    watch(framed);
+    const expectFrame = async (figure, args) => {
+      const rows = calcOutput(['--timing', '--json', ...args]).stdout.trim().split('\n')
+        .map((line) => JSON.parse(line));
+      const shown = await framed.$$eval(`#${figure} rect`, (rects) => rects.map((r) => ({
+        kind: r.getAttribute('class'), lane: r.dataset.lane, bit: r.dataset.bit,
+        x: Number(r.getAttribute('x')), width: Number(r.getAttribute('width')),
+        earliest: Number(r.dataset.earliest), latest: Number(r.dataset.latest),
+        nearest: r.getAttribute('stroke') === 'black' })));
+      const spans = shown.filter((r) => r.kind === 'span');
+      expectEqual(spans.length, rows.length, `${figure}: bars`);
+      rows.forEach((row, i) => {
+        const span = spans[i];
+        const cell = shown.find((r) => r.kind === 'cell' && r.lane === span.lane &&
+                                       r.bit === span.bit);
+        expectEqual(span.lane, row.direction === 'there' ? '0' : '1', `${figure}: lane ${i}`);
+        // veltrane-calc rounds to six decimals; the page keeps the core's doubles.
+        expectEqual(Math.abs(span.earliest - row.earliest) <= 5e-7 &&
+                    Math.abs(span.latest - row.latest) <= 5e-7, true,
+                    `${figure}: bar ${i} at ${span.earliest} to ${span.latest}, wanted ${
+                      row.earliest} to ${row.latest}`);
+        expectEqual(Math.abs(span.x - (cell.x + span.earliest * cell.width)) < 1e-9 &&
+                    Math.abs(span.x + span.width - (cell.x + span.latest * cell.width)) < 1e-9,
+                    true, `${figure}: bar ${i} in its cell`);
+        expectEqual(span.nearest, row.nearest, `${figure}: nearest ${i}`);
+      });
+    };
+    try {
+      await framed.goto(`${url}?frame=9E1&far-end=1.2&rate=115200`);
+      await framed.waitForSelector('html[data-ready="true"]', { timeout: 20000 });
+      await expectFrame('calculator-frame', ['--frame', '9E1', '--far-end', '1.2', '115200']);
+      // 16161616 in the table: the calculator refuses it, the best setting leaves its cell.
+      await framed.goto(`${url}?frame=9E1&far-end=1.2&rate=16161616&mode=table`);
+      await framed.waitForSelector('html[data-ready="true"]', { timeout: 20000 });
+      expectEqual(await framed.$eval('#calculator-frame', (e) => e.hidden), true, 'no calculator picture');
+      await framed.$$eval('#report-table tbody tr', (rows) =>
+        rows.find((row) => row.cells[0].textContent === '16161616').click());
+      await expectFrame('row-frame',
+                        ['--frame', '9E1', '--far-end', '1.2', '--rank', 'margin', '16161616']);
+      expectEqual(await framed.$eval('#row-frame svg', (e) => e.getAttribute('aria-label')
+        .includes('the sample of Stop leaves its bit by up to 1.111 % of a bit')), true,
+                  'the text alternative');
+    } finally {
+      await framed.close();
+    }
+  });
+
   await check('survey report', async () => {
     await page.click('aria/Run Survey[role="button"]');
     expectEqual(await text('#survey'), calcOutput(['--survey']).stdout, 'survey');
