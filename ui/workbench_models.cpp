@@ -37,11 +37,16 @@ QString VerdictWord(LinkVerdict verdict) {
 
 namespace {
 
+// As veltrane-calc's table shows the cell ("-" where there is no value), its words translated.
 QString DisplayText(const ReportCell& cell) {
     if (cell.kind == CellKind::Verdict) {
         return VerdictText(cell.verdict);
     }
-    return QString::fromStdString(CellText(cell, ""));
+    if (cell.kind == CellKind::Flag) {
+        return cell.number != 0 ? UiText(QT_TRANSLATE_NOOP("Veltrane", "yes"))
+                                : UiText(QT_TRANSLATE_NOOP("Veltrane", "no"));
+    }
+    return QString::fromStdString(CellText(cell));
 }
 
 }  // namespace
@@ -149,6 +154,9 @@ QString CWorkbenchTableModel::Header(size_t column) const {
         {"calculatorPasses", QT_TRANSLATE_NOOP("Veltrane", "Calculator passes")},
         {"calculatorWorstMarginPercent",
          QT_TRANSLATE_NOOP("Veltrane", "Calculator's worst margin")},
+        {"farEndRegisters", QT_TRANSLATE_NOOP("Veltrane", "Far end's registers")},
+        {"farEndProduced", QT_TRANSLATE_NOOP("Veltrane", "Far end produces")},
+        {"farEndDeviationPercent", QT_TRANSLATE_NOOP("Veltrane", "Far end's deviation")},
     };
     const ReportColumn& shown = m_report.columns[column];
     for (const auto& [key, header] : kHeaders) {

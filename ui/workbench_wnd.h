@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The workbench window beside the calculator: the configuration box, one tab per page (the
-// standard rates at the clock, every setting for the desired rate, the deviation plot and the
-// crystal finder) and a status line that names the page each message comes from. It starts
-// from the calculator's last Calculate and follows it; its own boxes are read as veltrane-calc
-// reads its options.
+// standard rates at the clock, the settings for the desired rate, the deviation plot, the
+// crystal finder, the link with a far end and the frame's timing) and a status line that names
+// the page each message comes from. It starts from the calculator's last Calculate and follows
+// it; its own boxes are read as veltrane-calc reads its options.
 #pragma once
 
 #include <QWidget>

@@ -761,5 +761,25 @@ Grün fern von den Kanten des Bits, rot an oder jenseits von ihnen.</translation
         <source>fails</source>
         <translation>scheitert</translation>
     </message>
+    <message>
+        <source>yes</source>
+        <translation>ja</translation>
+    </message>
+    <message>
+        <source>no</source>
+        <translation>nein</translation>
+    </message>
+    <message>
+        <source>Far end&apos;s registers</source>
+        <translation>Register der Gegenstelle</translation>
+    </message>
+    <message>
+        <source>Far end produces</source>
+        <translation>Gegenstelle erzeugt</translation>
+    </message>
+    <message>
+        <source>Far end&apos;s deviation</source>
+        <translation>Abweichung der Gegenstelle</translation>
+    </message>
 </context>
 </TS>

@@ -71,7 +71,7 @@ private slots:
         const int last = rates.rowCount() - 1;
         QCOMPARE(Cell(rates, last, 0), QStringLiteral("16161616"));
         QCOMPARE(Cell(rates, last, 1), QStringLiteral("no"));
-        QCOMPARE(Cell(rates, last, 2), QString());
+        QCOMPARE(Cell(rates, last, 2), QStringLiteral("-"));  // as veltrane-calc prints no value
         const QStringList best{"0001", "04", "09", "16000000", "-1.000 %", "+0.258 %", "! tight"};
         for (int i = 0; i < best.size(); ++i) {
             QCOMPARE(Cell(rates, last, 9 + i), best[i]);
