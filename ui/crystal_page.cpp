@@ -22,7 +22,7 @@ namespace {
 constexpr char kTitle[] = QT_TRANSLATE_NOOP("Veltrane", "Cr&ystal Finder");
 constexpr char kRates[] = QT_TRANSLATE_NOOP("Veltrane", "Rate&s:");
 constexpr char kRatesName[] = QT_TRANSLATE_NOOP("Veltrane", "Rates the crystal must serve");
-constexpr char kRateCount[] = QT_TRANSLATE_NOOP("Veltrane", "%1 rates");
+constexpr char kRateCount[] = QT_TRANSLATE_N_NOOP("Veltrane", "%n rates");
 constexpr char kRateCountName[] = QT_TRANSLATE_NOOP("Veltrane", "Rates read");
 constexpr char kFind[] = QT_TRANSLATE_NOOP("Veltrane", "F&ind Crystals");
 constexpr char kCancel[] = QT_TRANSLATE_NOOP("Veltrane", "Cancel Searc&h");
@@ -33,9 +33,9 @@ constexpr char kExportName[] = "crystals.csv";
 constexpr char kNoRates[] = QT_TRANSLATE_NOOP("Veltrane", "give at least one rate");
 constexpr char kRatesProblem[] = QT_TRANSLATE_NOOP("Veltrane", "Rates: %1");
 constexpr char kSearching[] =
-    QT_TRANSLATE_NOOP("Veltrane", "Searching the crystal catalogue for %1 rates...");
+    QT_TRANSLATE_N_NOOP("Veltrane", "Searching the crystal catalogue for %n rates...");
 constexpr char kCancelled[] = QT_TRANSLATE_NOOP("Veltrane", "Crystal search cancelled");
-constexpr char kRanked[] = QT_TRANSLATE_NOOP("Veltrane", "Ranked %1 crystals for %2 rates");
+constexpr char kRanked[] = QT_TRANSLATE_N_NOOP("Veltrane", "Ranked %1 crystals for %n rates");
 constexpr char kEarlier[] = QT_TRANSLATE_NOOP(
     "Veltrane", "The ranking is for the earlier configuration: find crystals again for this one");
 constexpr char kApplied[] = QT_TRANSLATE_NOOP(
@@ -86,7 +86,8 @@ CCrystalPage::CCrystalPage(QWidget* parent) : CWorkbenchPage(UiText(kTitle), par
         m_progress, m_cancel, this, [this](CrystalRanking&& ranking) {
             m_ranked = m_searched;
             m_model->SetScores(ranking.scores, ranking.rateCount);
-            SetStatus(UiText(kRanked).arg(m_model->rowCount()).arg(ranking.rateCount));
+            SetStatus(UiText(kRanked, static_cast<qsizetype>(ranking.rateCount))
+                          .arg(m_model->rowCount()));
         });
     connect(m_job, &CBackgroundJobBase::cancelled, this, [this] { SetStatus(UiText(kCancelled)); });
     connect(m_find, &QPushButton::clicked, this, &CCrystalPage::Find);
@@ -134,7 +135,8 @@ std::optional<std::vector<uint32_t>> CCrystalPage::ReadRates(QString& why) const
 void CCrystalPage::ShowRateCount() {
     QString why;
     const std::optional<std::vector<uint32_t>> rates = ReadRates(why);
-    m_rateCount->SetMessage(rates ? UiText(kRateCount).arg(rates->size()) : why);
+    m_rateCount->SetMessage(rates ? UiText(kRateCount, static_cast<qsizetype>(rates->size()))
+                                  : why);
     m_rates->SetProblem(rates ? QString() : why);
 }
 
@@ -147,7 +149,7 @@ void CCrystalPage::Find() {
     }
     const WorkbenchInputs inputs = m_inputs;
     m_searched = inputs;
-    SetStatus(UiText(kSearching).arg(rates->size()));
+    SetStatus(UiText(kSearching, static_cast<qsizetype>(rates->size())));
     m_job->Start([inputs, rates = *rates](const JobProgress& progress) {
         return CrystalRanking{RankCrystals(CrystalCatalogue(), inputs.clockScale, inputs.maxBaud,
                                            rates, inputs.link, progress),

@@ -51,12 +51,12 @@ constexpr char kCopyData[] = QT_TRANSLATE_NOOP("Veltrane", "C&opy Data");
 constexpr char kDataCopied[] = QT_TRANSLATE_NOOP("Veltrane", "Copied the plot's points as CSV");
 constexpr char kSummarySpan[] = QT_TRANSLATE_NOOP("Veltrane", "Desired rates from %1 to %2 baud.");
 constexpr char kSummarySeries[] =
-    QT_TRANSLATE_NOOP("Veltrane", "%1: %2 rates reached, deviation from %3 % to %4 %.");
+    QT_TRANSLATE_N_NOOP("Veltrane", "%1: %n rates reached, deviation from %2 % to %3 %.");
 constexpr char kSummaryNone[] = QT_TRANSLATE_NOOP("Veltrane", "%1: no rate reached.");
 constexpr char kComputing[] = QT_TRANSLATE_NOOP("Veltrane", "Computing the plot...");
 constexpr char kCancelled[] =
     QT_TRANSLATE_NOOP("Veltrane", "Plot cancelled; it shows the last finished one");
-constexpr char kDrawn[] = QT_TRANSLATE_NOOP("Veltrane", "%1 rates from %2 to %3 baud");
+constexpr char kDrawn[] = QT_TRANSLATE_N_NOOP("Veltrane", "%n rates from %1 to %2 baud");
 
 constexpr size_t kPlotPoints = 400;
 constexpr int kPointReach = 12;  // pixels from a point where pointing still finds it
@@ -306,7 +306,7 @@ void CPlotPage::Draw(ComputedPlot&& computed) {
         rates += run.size();
     }
     m_chart->setAccessibleDescription(Summary());
-    SetStatus(UiText(kDrawn).arg(rates).arg(plot.first).arg(plot.last));
+    SetStatus(UiText(kDrawn, static_cast<qsizetype>(rates)).arg(plot.first).arg(plot.last));
 }
 
 CPlotPage::NearPoint CPlotPage::NearestPoint(const QPoint& pos) const {
@@ -390,12 +390,11 @@ QString CPlotPage::Summary() const {
     for (const bool calculator : {false, true}) {
         const RunsSummary runs = Summarise(calculator ? plot.calculator : plot.best);
         const char* series = calculator ? kWindow : kBest;
-        text += QLatin1Char(' ') + (runs.points == 0
-                                        ? UiText(kSummaryNone).arg(UiText(series))
-                                        : UiText(kSummarySeries)
-                                              .arg(UiText(series))
-                                              .arg(runs.points)
-                                              .arg(Signed(runs.lowest), Signed(runs.highest)));
+        text += QLatin1Char(' ') +
+                (runs.points == 0 ? UiText(kSummaryNone).arg(UiText(series))
+                                  : UiText(kSummarySeries, static_cast<qsizetype>(runs.points))
+                                        .arg(UiText(series))
+                                        .arg(Signed(runs.lowest), Signed(runs.highest)));
     }
     return text;
 }

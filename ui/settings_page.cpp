@@ -17,7 +17,7 @@ constexpr char kByDeviation[] = QT_TRANSLATE_NOOP("Veltrane", "Deviation");
 constexpr char kByMargin[] = QT_TRANSLATE_NOOP("Veltrane", "Margin");
 constexpr char kTableName[] = QT_TRANSLATE_NOOP("Veltrane", "Settings for the desired rate");
 constexpr char kExportName[] = "settings.csv";
-constexpr char kShown[] = QT_TRANSLATE_NOOP("Veltrane", "%1 settings for %2 baud");
+constexpr char kShown[] = QT_TRANSLATE_N_NOOP("Veltrane", "%n settings for %1 baud");
 
 }  // namespace
 
@@ -44,7 +44,7 @@ CSettingsPage::CSettingsPage(QWidget* parent) : CWorkbenchPage(UiText(kTitle), p
             if (m_model->CalculatorRow() >= 0) {
                 m_view->selectRow(m_model->CalculatorRow());
             }
-            SetStatus(UiText(kShown).arg(m_model->rowCount()).arg(m_shownRate));
+            SetStatus(UiText(kShown, m_model->rowCount()).arg(m_shownRate));
         });
 }
 

@@ -9,3 +9,9 @@
 inline QString UiText(const char* text) {
     return QCoreApplication::translate("Veltrane", text);
 }
+
+// A text marked with QT_TRANSLATE_N_NOOP that counts something: its %n is count, in the plural
+// form the user's language takes for it (English's forms come from the English translation).
+inline QString UiText(const char* text, qsizetype count) {
+    return QCoreApplication::translate("Veltrane", text, nullptr, static_cast<int>(count));
+}

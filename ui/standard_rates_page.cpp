@@ -11,7 +11,7 @@ namespace {
 constexpr char kTitle[] = QT_TRANSLATE_NOOP("Veltrane", "S&tandard Rates");
 constexpr char kTableName[] = QT_TRANSLATE_NOOP("Veltrane", "Standard rates");
 constexpr char kExportName[] = "standard-rates.csv";
-constexpr char kShown[] = QT_TRANSLATE_NOOP("Veltrane", "%1 rates at %2 Hz");
+constexpr char kShown[] = QT_TRANSLATE_N_NOOP("Veltrane", "%n rates at %1 Hz");
 
 }  // namespace
 
@@ -30,7 +30,7 @@ CStandardRatesPage::CStandardRatesPage(QWidget* parent) : CWorkbenchPage(UiText(
     m_job = new CBackgroundJob<StandardRatesTable>(
         nullptr, nullptr, this, [this](StandardRatesTable&& table) {
             m_model->Show(std::move(table));
-            SetStatus(UiText(kShown).arg(m_model->rowCount()).arg(m_clock));
+            SetStatus(UiText(kShown, m_model->rowCount()).arg(m_clock));
         });
 }
 

@@ -6,9 +6,16 @@
 #include <QTranslator>
 
 bool InstallTranslations(QCoreApplication& app, const QLocale& locale) {
-    // English is the source language: there is no translation to load for it (and none must be
-    // picked up by QTranslator's fall-back to the bare file name).
+    // English is the source language: only the plural forms of the texts that count are
+    // loaded for it, from their own file (and no other must be picked up by QTranslator's
+    // fall-back to the bare file name).
     if (locale.language() == QLocale::English || locale.language() == QLocale::C) {
+        auto* plurals = new QTranslator(&app);
+        if (plurals->load(QStringLiteral(":/i18n/veltrane_en.qm"))) {
+            QCoreApplication::installTranslator(plurals);
+        } else {
+            delete plurals;
+        }
         return false;
     }
     auto* qt = new QTranslator(&app);

@@ -26,7 +26,7 @@ constexpr char kCopy[] = QT_TRANSLATE_NOOP("Veltrane", "&Copy Rows");
 constexpr char kExport[] = QT_TRANSLATE_NOOP("Veltrane", "E&xport CSV...");
 constexpr char kExportCaption[] = QT_TRANSLATE_NOOP("Veltrane", "Export CSV");
 constexpr char kExportFilter[] = QT_TRANSLATE_NOOP("Veltrane", "CSV files (*.csv)");
-constexpr char kCopied[] = QT_TRANSLATE_NOOP("Veltrane", "Copied %1 rows");
+constexpr char kCopied[] = QT_TRANSLATE_N_NOOP("Veltrane", "Copied %n rows");
 constexpr char kWrote[] = QT_TRANSLATE_NOOP("Veltrane", "Wrote %1");
 constexpr char kNotWritten[] =
     QT_TRANSLATE_NOOP("Veltrane", "Could not write %1: %2; any old file is kept");
@@ -120,7 +120,7 @@ void CWorkbenchPage::CopyRows() {
         });
     }
     QGuiApplication::clipboard()->setText(text);
-    SetStatus(UiText(kCopied).arg(rows.size()));
+    SetStatus(UiText(kCopied, static_cast<qsizetype>(rows.size())));
 }
 
 bool CWorkbenchPage::ExportCsv(const QString& fileName) {

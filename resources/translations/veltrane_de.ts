@@ -124,10 +124,6 @@
         <translation>Baudraten, die der Quarz erzeugen muss</translation>
     </message>
     <message>
-        <source>%1 rates</source>
-        <translation>%1 Baudraten</translation>
-    </message>
-    <message>
         <source>Rates read</source>
         <translation>Gelesene Baudraten</translation>
     </message>
@@ -160,16 +156,8 @@
         <translation>Baudraten: %1</translation>
     </message>
     <message>
-        <source>Searching the crystal catalogue for %1 rates...</source>
-        <translation>Durchsuche den Quarzkatalog nach %1 Baudraten...</translation>
-    </message>
-    <message>
         <source>Crystal search cancelled</source>
         <translation>Quarzsuche abgebrochen</translation>
-    </message>
-    <message>
-        <source>Ranked %1 crystals for %2 rates</source>
-        <translation>%1 Quarze für %2 Baudraten bewertet</translation>
     </message>
     <message>
         <source>The ranking is for the earlier configuration: find crystals again for this one</source>
@@ -256,10 +244,6 @@ Teiler %6, Times Clock %7, Vorteiler %8</translation>
         <translation>Diagramm abgebrochen; es zeigt das zuletzt fertige</translation>
     </message>
     <message>
-        <source>%1 rates from %2 to %3 baud</source>
-        <translation>%1 Baudraten von %2 bis %3 Baud</translation>
-    </message>
-    <message>
         <source>Wrote %1</source>
         <translation>%1 geschrieben</translation>
     </message>
@@ -296,10 +280,6 @@ Teiler %6, Times Clock %7, Vorteiler %8</translation>
         <translation>Einstellungen für die gewünschte Baudrate</translation>
     </message>
     <message>
-        <source>%1 settings for %2 baud</source>
-        <translation>%1 Einstellungen für %2 Baud</translation>
-    </message>
-    <message>
         <source>S&amp;tandard Rates</source>
         <translation>S&amp;tandard-Baudraten</translation>
     </message>
@@ -322,14 +302,6 @@ Teiler %6, Times Clock %7, Vorteiler %8</translation>
     <message>
         <source>CSV files (*.csv)</source>
         <translation>CSV-Dateien (*.csv)</translation>
-    </message>
-    <message>
-        <source>%1 rates at %2 Hz</source>
-        <translation>%1 Baudraten bei %2 Hz</translation>
-    </message>
-    <message>
-        <source>Copied %1 rows</source>
-        <translation>%1 Zeilen kopiert</translation>
     </message>
     <message>
         <source>✓ ok</source>
@@ -742,10 +714,6 @@ Grün fern von den Kanten des Bits, rot an oder jenseits von ihnen.</translation
         <translation>Gewünschte Baudraten von %1 bis %2 Baud.</translation>
     </message>
     <message>
-        <source>%1: %2 rates reached, deviation from %3 % to %4 %.</source>
-        <translation>%1: %2 Baudraten erreicht, Abweichung von %3 % bis %4 %.</translation>
-    </message>
-    <message>
         <source>%1: no rate reached.</source>
         <translation>%1: keine Baudrate erreicht.</translation>
     </message>
@@ -780,6 +748,62 @@ Grün fern von den Kanten des Bits, rot an oder jenseits von ihnen.</translation
     <message>
         <source>Far end&apos;s deviation</source>
         <translation>Abweichung der Gegenstelle</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n rates</source>
+        <translation>
+            <numerusform>%n Baudrate</numerusform>
+            <numerusform>%n Baudraten</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Searching the crystal catalogue for %n rates...</source>
+        <translation>
+            <numerusform>Durchsuche den Quarzkatalog nach %n Baudrate...</numerusform>
+            <numerusform>Durchsuche den Quarzkatalog nach %n Baudraten...</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Ranked %1 crystals for %n rates</source>
+        <translation>
+            <numerusform>%1 Quarze für %n Baudrate bewertet</numerusform>
+            <numerusform>%1 Quarze für %n Baudraten bewertet</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: %n rates reached, deviation from %2 % to %3 %.</source>
+        <translation>
+            <numerusform>%1: %n Baudrate erreicht, Abweichung von %2 % bis %3 %.</numerusform>
+            <numerusform>%1: %n Baudraten erreicht, Abweichung von %2 % bis %3 %.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n rates from %1 to %2 baud</source>
+        <translation>
+            <numerusform>%n Baudrate von %1 bis %2 Baud</numerusform>
+            <numerusform>%n Baudraten von %1 bis %2 Baud</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n settings for %1 baud</source>
+        <translation>
+            <numerusform>%n Einstellung für %1 Baud</numerusform>
+            <numerusform>%n Einstellungen für %1 Baud</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n rates at %1 Hz</source>
+        <translation>
+            <numerusform>%n Baudrate bei %1 Hz</numerusform>
+            <numerusform>%n Baudraten bei %1 Hz</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Copied %n rows</source>
+        <translation>
+            <numerusform>%n Zeile kopiert</numerusform>
+            <numerusform>%n Zeilen kopiert</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

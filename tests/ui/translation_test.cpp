@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The windows in German, from the built-in translation, and in English without one.
 #include <QAction>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QtTest>
 
 #include "resources/dialog_templates.h"
@@ -13,8 +18,11 @@
 #include "tests/ui/message_box_catcher.h"
 #include "ui/about_dlg.h"
 #include "ui/dialog_builder.h"
+#include "ui/shown_text.h"
 #include "ui/translation.h"
 #include "ui/veltrane_dlg.h"
+#include "ui/workbench_link.h"
+#include "ui/workbench_page.h"
 #include "ui/workbench_wnd.h"
 
 namespace {
@@ -82,6 +90,12 @@ private slots:
         dlg.OnInitDialog();
         QCOMPARE(MenuTexts(dlg),
                  (QStringList{"&Close", "Copy &Results", "&Workbench...", "&About Veltrane..."}));
+        // Counts in the singular and the plural, from the English plural forms.
+        QCOMPARE(UiText("%n settings for %1 baud", 1).arg(9600),
+                 QStringLiteral("1 setting for 9600 baud"));
+        QCOMPARE(UiText("%n settings for %1 baud", 2).arg(9600),
+                 QStringLiteral("2 settings for 9600 baud"));
+        QCOMPARE(UiText("Copied %n rows", 1), QStringLiteral("Copied 1 row"));
         SetDlgItemText(dlg, IDC_DESIRED_BAUD, QString());
         dlg.OnCalculate();
         QCOMPARE(catcher.Caught().last().text,
@@ -144,6 +158,124 @@ private slots:
         dlg.OnCalculate();
         QCOMPARE(catcher.Caught().last().text, kEmptyDesiredGerman);
         QCOMPARE(CAboutDlg(&dlg).windowTitle(), QString::fromUtf8("\u00dcber Veltrane"));
+    }
+
+    // Every text of both windows, each page filled and shown, in German: none of them is one of
+    // the interface's English texts, and the counts take German plural forms.
+    void germanWindowsShowNoEnglish() {
+        QStringList english;
+        QList<QRegularExpression> patterns;
+        QFile ts(QStringLiteral(VELTRANE_GERMAN_TS));
+        QVERIFY(ts.open(QIODevice::ReadOnly));
+        const QString all = QString::fromUtf8(ts.readAll());
+        static const QRegularExpression kMessage(
+            QStringLiteral("<source>(.*?)</source>\\s*<translation[^>]*>(.*?)</translation>"),
+            QRegularExpression::DotMatchesEverythingOption);
+        const auto unescape = [](QString text) {
+            return text.replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+                .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+                .replace(QStringLiteral("&apos;"), QStringLiteral("'"))
+                .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+                .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        };
+        for (const QRegularExpressionMatch& match : kMessage.globalMatch(all)) {
+            const QString source = unescape(match.captured(1));
+            if (unescape(match.captured(2)) == source || source.size() < 3) {
+                continue;  // the same in both languages ("ok", "1&5MBaud", "%1: %2")
+            }
+            if (source.contains(QLatin1Char('%'))) {
+                // A text with values: its words between the values, as a pattern.
+                QString pattern = QRegularExpression::escape(source);
+                pattern.replace(QRegularExpression(QStringLiteral("%(\\d|n)")),
+                                QStringLiteral(".*"));
+                if (source.count(QLatin1Char(' ')) >= 2) {
+                    patterns << QRegularExpression(QLatin1Char('^') + pattern + QLatin1Char('$'),
+                                                   QRegularExpression::DotMatchesEverythingOption);
+                }
+            } else {
+                english << source;
+            }
+        }
+        QVERIFY(english.size() > 100);
+
+        CVeltraneDlg dlg;
+        {
+            MessageBoxCatcher catcher;
+            dlg.OnInitDialog();
+        }
+        dlg.show();
+        dlg.SetWorkbenchOpener(OpenLinkedWorkbench);
+        dlg.OnWorkbench();
+        auto* workbench = qobject_cast<CWorkbenchWnd*>(dlg.Workbench());
+        QVERIFY(workbench != nullptr);
+        workbench->FindCrystals();
+        QTRY_VERIFY_WITH_TIMEOUT(!workbench->IsCrystalSearchRunning(), 60000);
+        workbench->WaitForTables();
+        QTRY_VERIFY(!workbench->IsPlotRunning());
+        QStringList shown;
+        for (int tab = 0; tab < workbench->Tabs()->count(); ++tab) {
+            workbench->Tabs()->setCurrentIndex(tab);
+            QApplication::processEvents();
+            shown << workbench->Tabs()->tabText(tab) << workbench->StatusText()
+                  << static_cast<CWorkbenchPage*>(workbench->Tabs()->widget(tab))->Status();
+        }
+        for (const QWidget* window :
+             {static_cast<QWidget*>(&dlg), static_cast<QWidget*>(workbench)}) {
+            shown << window->windowTitle();
+            for (const QWidget* widget : window->findChildren<QWidget*>()) {
+                shown << widget->accessibleName() << widget->accessibleDescription()
+                      << widget->toolTip();
+                if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+                    shown << label->text();
+                } else if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+                    shown << button->text();
+                } else if (const auto* group = qobject_cast<const QGroupBox*>(widget)) {
+                    shown << group->title();
+                } else if (const auto* edit = qobject_cast<const QLineEdit*>(widget)) {
+                    shown << edit->placeholderText();
+                } else if (const auto* choice = qobject_cast<const QComboBox*>(widget)) {
+                    for (int i = 0; i < choice->count(); ++i) {
+                        shown << choice->itemText(i);
+                    }
+                } else if (const auto* view = qobject_cast<const QTableView*>(widget)) {
+                    const QAbstractItemModel& model = *view->model();
+                    for (int column = 0; column < model.columnCount(); ++column) {
+                        shown << model.headerData(column, Qt::Horizontal).toString();
+                        for (int row = 0; row < std::min(model.rowCount(), 3); ++row) {
+                            shown
+                                << model.index(row, column).data().toString()
+                                << model.index(row, column).data(Qt::AccessibleTextRole).toString();
+                        }
+                    }
+                } else if (const auto* chart = qobject_cast<const QChartView*>(widget)) {
+                    shown << chart->chart()->title();
+                    for (const QAbstractAxis* axis : chart->chart()->axes()) {
+                        shown << axis->titleText();
+                    }
+                    for (const QAbstractSeries* series : chart->chart()->series()) {
+                        shown << series->name();
+                    }
+                }
+            }
+        }
+        shown.removeAll(QString());
+        QStringList found;
+        for (const QString& text : shown) {
+            if (english.contains(text)) {
+                found << text;
+            }
+            for (const QRegularExpression& pattern : patterns) {
+                if (pattern.match(text).hasMatch()) {
+                    found << text + QStringLiteral(" (") + pattern.pattern() + QLatin1Char(')');
+                }
+            }
+        }
+        found.removeDuplicates();
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
+        QCOMPARE(UiText("%n settings for %1 baud", 1).arg(9600),
+                 QStringLiteral("1 Einstellung für 9600 Baud"));
+        QCOMPARE(UiText("%n settings for %1 baud", 2).arg(9600),
+                 QStringLiteral("2 Einstellungen für 9600 Baud"));
     }
 
     void germanWorkbench() {
