@@ -137,7 +137,7 @@
     </message>
     <message>
         <source>A&amp;pply Crystal</source>
-        <translation>Quarz ü&amp;bernehmen</translation>
+        <translation>Quarz &amp;übernehmen</translation>
     </message>
     <message>
         <source>Crystals ranked</source>
@@ -577,7 +577,7 @@ Teiler %6, Times Clock %7, Vorteiler %8</translation>
     </message>
     <message>
         <source>Far end cl&amp;ock (Hz):</source>
-        <translation>Takt der Gegenstelle (&amp;Hz):</translation>
+        <translation>Takt der Gegen&amp;stelle (Hz):</translation>
     </message>
     <message>
         <source>Far end&apos;s clock in Hz</source>
@@ -633,11 +633,11 @@ Teiler %6, Times Clock %7, Vorteiler %8</translation>
     </message>
     <message>
         <source>Frame Timin&amp;g</source>
-        <translation>Rahmen-Timin&amp;g</translation>
+        <translation>Ra&amp;hmen-Timing</translation>
     </message>
     <message>
         <source>C&amp;opy Data</source>
-        <translation>Daten k&amp;opieren</translation>
+        <translation>Daten ko&amp;pieren</translation>
     </message>
     <message>
         <source>Frame timing</source>

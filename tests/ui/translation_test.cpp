@@ -278,6 +278,35 @@ private slots:
                  QStringLiteral("2 Einstellungen für 9600 Baud"));
     }
 
+    // In German too, every mnemonic on screen opens one thing: the boxes', the tabs' and the
+    // current page's.
+    void germanMnemonicsAreUniqueOnEachPage() {
+        CWorkbenchWnd workbench;
+        workbench.show();
+        for (int tab = 0; tab < workbench.Tabs()->count(); ++tab) {
+            workbench.Tabs()->setCurrentIndex(tab);
+            QStringList texts;
+            for (int i = 0; i < workbench.Tabs()->count(); ++i) {
+                texts << workbench.Tabs()->tabText(i);
+            }
+            for (const QLabel* label : workbench.findChildren<QLabel*>()) {
+                texts << (label->isVisible() ? label->text() : QString());
+            }
+            for (const QAbstractButton* button : workbench.findChildren<QAbstractButton*>()) {
+                texts << (button->isVisible() ? button->text() : QString());
+            }
+            QMap<QChar, QString> seen;
+            for (const QString& text : texts) {
+                const qsizetype at = text.indexOf(QLatin1Char('&'));
+                if (at >= 0 && at + 1 < text.size()) {
+                    const QChar key = text[at + 1].toLower();
+                    QVERIFY2(!seen.contains(key), qPrintable(seen.value(key) + " / " + text));
+                    seen.insert(key, text);
+                }
+            }
+        }
+    }
+
     void germanWorkbench() {
         CWorkbenchWnd workbench;
         QCOMPARE(workbench.windowTitle(), QStringLiteral("Veltrane-Werkbank"));
