@@ -16,6 +16,7 @@
 #include "resources/dialog_templates.h"
 #include "resources/resource_ids.h"
 #include "tests/ui/message_box_catcher.h"
+#include "tests/ui/mnemonics.h"
 #include "ui/about_dlg.h"
 #include "ui/dialog_builder.h"
 #include "ui/shown_text.h"
@@ -283,28 +284,8 @@ private slots:
     void germanMnemonicsAreUniqueOnEachPage() {
         CWorkbenchWnd workbench;
         workbench.show();
-        for (int tab = 0; tab < workbench.Tabs()->count(); ++tab) {
-            workbench.Tabs()->setCurrentIndex(tab);
-            QStringList texts;
-            for (int i = 0; i < workbench.Tabs()->count(); ++i) {
-                texts << workbench.Tabs()->tabText(i);
-            }
-            for (const QLabel* label : workbench.findChildren<QLabel*>()) {
-                texts << (label->isVisible() ? label->text() : QString());
-            }
-            for (const QAbstractButton* button : workbench.findChildren<QAbstractButton*>()) {
-                texts << (button->isVisible() ? button->text() : QString());
-            }
-            QMap<QChar, QString> seen;
-            for (const QString& text : texts) {
-                const qsizetype at = text.indexOf(QLatin1Char('&'));
-                if (at >= 0 && at + 1 < text.size()) {
-                    const QChar key = text[at + 1].toLower();
-                    QVERIFY2(!seen.contains(key), qPrintable(seen.value(key) + " / " + text));
-                    seen.insert(key, text);
-                }
-            }
-        }
+        const QString shared = SharedMnemonic(workbench);
+        QVERIFY2(shared.isEmpty(), qPrintable(shared));
     }
 
     void germanWorkbench() {

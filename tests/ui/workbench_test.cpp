@@ -15,11 +15,11 @@
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtTest>
-#include <set>
 
 #include "resources/resource_ids.h"
 #include "service/link_tables.h"
 #include "tests/ui/message_box_catcher.h"
+#include "tests/ui/mnemonics.h"
 #include "ui/dialog_builder.h"
 #include "ui/link_page.h"
 #include "ui/veltrane_dlg.h"
@@ -217,31 +217,8 @@ private slots:
     void mnemonicsAreUniqueOnEachPage() {
         CWorkbenchWnd workbench;
         workbench.show();
-        for (int tab = 0; tab < workbench.Tabs()->count(); ++tab) {
-            workbench.Tabs()->setCurrentIndex(tab);
-            QStringList texts;
-            for (int i = 0; i < workbench.Tabs()->count(); ++i) {
-                texts << workbench.Tabs()->tabText(i);
-            }
-            for (const QLabel* label : workbench.findChildren<QLabel*>()) {
-                if (label->isVisible()) {
-                    texts << label->text();
-                }
-            }
-            for (const QAbstractButton* button : workbench.findChildren<QAbstractButton*>()) {
-                if (button->isVisible()) {
-                    texts << button->text();
-                }
-            }
-            std::set<char16_t> seen;
-            for (const QString& text : texts) {
-                const qsizetype at = text.indexOf(QLatin1Char('&'));
-                if (at >= 0 && at + 1 < text.size()) {
-                    const char16_t key = text[at + 1].toLower().unicode();
-                    QVERIFY2(seen.insert(key).second, qPrintable(text));
-                }
-            }
-        }
+        const QString shared = SharedMnemonic(workbench);
+        QVERIFY2(shared.isEmpty(), qPrintable(shared));
     }
 
     // Every table page exports what veltrane-calc --csv writes for the same table.

@@ -274,7 +274,9 @@ private slots:
                  (QStringList{"300", "1 k", "10 k", "100 k", "1 M", "10 M"}));
     }
 
-    // Resting the pointer on a point names its series and signs its deviation.
+    // Resting the pointer on a point names its series and signs its deviation, in a tooltip
+    // that stays while the pointer rests: the chart view's own handling of a resting pointer
+    // no longer hides it.
     void pointerTellsThePoint() {
         CWorkbenchWnd workbench;
         workbench.resize(900, 700);
@@ -282,6 +284,7 @@ private slots:
         workbench.Tabs()->setCurrentIndex(2);
         QTRY_VERIFY(!workbench.IsPlotRunning());
         QVERIFY(QTest::qWaitForWindowExposed(&workbench));
+        QTest::qWait(100);  // the chart laid out in the window's final size
         const PlotPoint& point = workbench.Plot().calculator.front().front();
         QChart* chart = workbench.Chart()->chart();
         const QPointF drawn = chart->mapToPosition(QPointF(point.rate, point.deviationPercent),
@@ -294,29 +297,14 @@ private slots:
         QVERIFY2(text.contains(QRegularExpression(QStringLiteral("deviation [+-]\\d"))),
                  qPrintable(text));
         QVERIFY(workbench.PlotPage()->PointText(QPoint(1, 1)).isEmpty());
-    }
 
-    // The tooltip of a point stays while the pointer rests on it: the chart view's own
-    // handling of a resting pointer no longer hides it.
-    void pointTipStaysWhileThePointerRests() {
-        CWorkbenchWnd workbench;
-        workbench.resize(900, 700);
-        workbench.show();
-        workbench.Tabs()->setCurrentIndex(2);
-        QTRY_VERIFY(!workbench.IsPlotRunning());
-        QVERIFY(QTest::qWaitForWindowExposed(&workbench));
-        QTest::qWait(100);  // the chart laid out in the window's final size
-        const PlotPoint& point = workbench.Plot().best.front().front();
-        QChart* chart = workbench.Chart()->chart();
-        const QPoint at = workbench.Chart()->mapFromScene(chart->mapToPosition(
-            QPointF(point.rate, point.deviationPercent), chart->series().front()));
-        QVERIFY(!workbench.PlotPage()->PointText(at).isEmpty());
+        const QPoint at = workbench.Chart()->mapFromScene(drawn);
         QWidget* viewport = workbench.Chart()->viewport();
         QHelpEvent rest(QEvent::ToolTip, at, viewport->mapToGlobal(at));
         QApplication::sendEvent(viewport, &rest);
         QTest::qWait(50);
         QVERIFY(QToolTip::isVisible());
-        QCOMPARE(QToolTip::text(), workbench.PlotPage()->PointText(at));
+        QCOMPARE(QToolTip::text(), text);
         QToolTip::hideText();
     }
 
