@@ -193,6 +193,9 @@ void CWorkbenchWnd::BuildInputs(QWidget* box) {
     m_edits[kFrame]->setText(QStringLiteral("8N1"));
     m_edits[kPpm]->setText(QStringLiteral("0"));
     m_edits[kFarEnd]->setPlaceholderText(UiText(kFarEndUnknown));
+    // Wide enough for the placeholder too, in every language ("unbekannt").
+    m_edits[kFarEnd]->setFixedWidth(
+        std::max(m_edits[kFarEnd]->width(), BoxWidth(*m_edits[kFarEnd], UiText(kFarEndUnknown))));
     m_edits[kFarEnd]->setToolTip(UiText(kFarEndTip));
 }
 
