@@ -172,7 +172,7 @@ void BM_ExhaustiveQuery(benchmark::State& state) {
     Configure({72000000, 1, 18000000});
     const auto desired = static_cast<uint32_t>(state.range(0));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(QueryExhaustive(desired, 10));
+        benchmark::DoNotOptimize(QueryExhaustive({72000000, 1, 18000000}, desired, 10));
     }
 }
 BENCHMARK(BM_ExhaustiveQuery)->Arg(115200)->Arg(16161616)->Arg(300)->Unit(benchmark::kMicrosecond);
@@ -241,7 +241,7 @@ void BM_RankedByMargin(benchmark::State& state) {
     const auto desired = static_cast<uint32_t>(state.range(0));
     const TimesClockBudget budget = BudgetPerTimesClock({});
     for (auto _ : state) {
-        benchmark::DoNotOptimize(QueryExhaustive(desired, 10, &budget));
+        benchmark::DoNotOptimize(QueryExhaustive({72000000, 1, 18000000}, desired, 10, &budget));
     }
 }
 BENCHMARK(BM_RankedByMargin)->Arg(5)->Arg(300)->Arg(115200)->Unit(benchmark::kMicrosecond);

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/argument_text.h"
 #include "cli/calc_modes.h"
 #include "cli/calc_options.h"
 #include "cli/calc_output.h"
 #include "cli/rate_input.h"
+#include "service/argument_text.h"
 #include "service/rate_service.h"
 
 namespace {
@@ -75,7 +75,8 @@ int Calc(int argc, const char* const* argv, const CalcStreams& streams, CCalcOut
     CRateInput rates(request.rateArguments, streams, out);
     int status = kAllAccepted;
     try {
-        status = RuleOf(request.mode).run({request, rates, out, streams.err, progress});
+        status =
+            RuleOf(request.mode).run({request, rates, out, streams.err, progress, streams.threads});
     } catch (
         const UsageError& error) {  // a bad rate on standard input, after the answers before it
         out.Flush();

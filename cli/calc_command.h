@@ -18,6 +18,7 @@
 // rates are read from standard input, separated by white space.
 #pragma once
 
+#include <cstdint>
 #include <istream>
 #include <ostream>
 
@@ -32,6 +33,7 @@ struct CalcStreams {
     std::ostream& out;
     std::ostream& err;
     bool errIsTerminal = false;  // long work shows its progress there
+    uint32_t threads = 1;        // long work beyond the calculator shares itself out over these
 };
 
 // Runs the tool on its arguments (argv[0] the program) and returns the exit status: 0 when

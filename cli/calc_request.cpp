@@ -1,167 +1,90 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/calc_request.h"
-
-#include <cstdint>
-#include <optional>
+// Every value of a command line read by the service's one reader (service/value_reading.h), in
+// the order the options are told: the clock, the link, the mode's own values, the RATEs.
 #include <string>
 
-#include "cli/argument_text.h"
 #include "cli/calc_help.h"
 #include "cli/calc_modes.h"
-#include "model/uart.h"
-#include "service/far_end.h"
+#include "cli/calc_options.h"
+#include "service/argument_text.h"
 #include "service/value_reading.h"
 
 namespace {
 
-int64_t ParseValue(const std::string& option, const std::string& text, int64_t lowest,
-                   int64_t highest, const std::string& allowed) {
-    const std::optional<int64_t> value = ParseStrictDecimal(text, lowest, highest);
-    if (!value) {
-        throw UsageError{option + ": " + QuoteArgument(text) + " is not " + allowed};
+// The value read, or the refusal thrown as the line veltrane-calc prints: "--crystal: ...".
+template <typename T>
+T Take(const ValueRead<T>& read) {
+    if (!read) {
+        throw UsageError{read.refusal.name + ": " + read.refusal.message};
     }
-    return *value;
+    return *read.value;
 }
 
-uint32_t ParseRate(const std::string& option, const std::string& text) {
-    return static_cast<uint32_t>(ParseValue(option, text, 1, UINT32_MAX, kRateValues));
-}
-
-std::string OutOfRangeMessage(const CalcConfig& config) {
-    std::string message =
-        "--crystal/--scale/--max: the resulting clock frequency is out of range (crystal x "
-        "scale must fit 32 bits and stay below 536870912 Hz, and no rate searched, up to the "
-        "bound or a quarter of the clock, may produce a 32-bit product that wraps";
-    if (config.clockScale < 1 ||
-        uint64_t{config.crystalHz} * static_cast<uint32_t>(config.clockScale) <= UINT32_MAX) {
-        const uint32_t highest = HighestExactRate(ScaleClock(config.crystalHz, config.clockScale));
-        if (highest != 0) {
-            message += "; at this clock the bound must stay at or below " + std::to_string(highest);
-        }
-    }
-    return message + ")";
-}
-
-// --frame, --ppm, --far-end and --far-end-uart into the link conditions.
-void ReadLinkOptions(CalcRequest& request, const std::string& frame, const std::string* ppm,
-                     const std::string* farEnd, const std::string* farEndUart) {
-    const std::optional<FrameFormat> format = ParseFrameFormat(frame);
-    if (!format) {
-        throw UsageError{"--frame: " + QuoteArgument(frame) + " is not " + kFrameValues};
-    }
-    request.link.frame = *format;
-    if (ppm != nullptr) {
-        request.link.crystalPpm =
-            static_cast<uint32_t>(ParseValue("--ppm", *ppm, 0, 1000000, kPpmValues));
-    }
-    if (farEnd != nullptr) {
-        const std::optional<int32_t> millionths = ParseFarEndMillionths(*farEnd);
-        if (!millionths) {
-            throw UsageError{"--far-end: " + QuoteArgument(*farEnd) + " is not " + kFarEndValues};
-        }
-        if (farEndUart != nullptr) {
-            throw UsageError{"--far-end: cannot be combined with --far-end-uart"};
-        }
-        request.link.farEndPpm = *millionths;
-    }
-    if (farEndUart != nullptr) {
-        request.link.farEndUart = ParseFarEndUart(*farEndUart);
-        if (!request.link.farEndUart) {
-            throw UsageError{"--far-end-uart: " + QuoteArgument(*farEndUart) + " is not " +
-                             kFarEndUartValues};
-        }
-    }
-}
-
-// --decode D,T,P: each decimal or 0x hex, within the registers' ranges.
-UartSettings ParseRegisters(const std::string& text) {
-    const size_t firstComma = text.find(',');
-    const size_t secondComma =
-        firstComma == std::string::npos ? firstComma : text.find(',', firstComma + 1);
-    const auto fail = [&text](const char* why) {
-        return UsageError{"--decode: " + QuoteArgument(text) + " " + why};
-    };
-    if (secondComma == std::string::npos || text.find(',', secondComma + 1) != std::string::npos) {
-        throw fail("is not D,T,P (divisor, times clock, prescaler)");
-    }
-    const auto field = [&](size_t from, size_t to, int64_t lowest, int64_t highest) {
-        const std::optional<int64_t> value =
-            ParseRegisterValue(text.substr(from, to - from), lowest, highest);
-        if (!value) {
-            throw fail(
-                "has a value outside the registers: divisor 1 to 65535, times clock 4 "
-                "to 16, prescaler 8 to 255, each decimal or 0x hex");
-        }
-        return *value;
-    };
-    UartSettings registers;
-    registers.divisor = static_cast<uint16_t>(field(0, firstComma, 1, 65535));
-    registers.timesClock = static_cast<uint8_t>(field(firstComma + 1, secondComma, 4, 16));
-    registers.prescaler = static_cast<uint8_t>(field(secondComma + 1, text.size(), 8, 255));
-    return registers;
-}
-
-// The clock options over the start-up configuration; refused outside the exact domain except
-// for a decoding, which needs no more than a clock that fits 32 bits, and the crystal finder,
-// which judges each crystal of its catalogue at its own clock.
-CalcConfig ReadConfig(const OptionTexts& t, const OptionHandles& o, Mode mode) {
-    if (o[kPreset]->count() != 0 && t.preset != "15M" && t.preset != "18M") {
-        throw UsageError{"--preset: " + QuoteArgument(t.preset) + " is not 15M or 18M"};
-    }
-    CalcConfig config;
-    if (t.preset == "15M") {
-        config = {60000000, 1, 15000000};
+// The clock options over the start-up configuration, checked for the mode's use of the clock:
+// a decoding needs no more than a clock, and the crystal finder judges each crystal of its
+// catalogue at its own clock.
+ClockConfig ReadConfig(const OptionTexts& t, const OptionHandles& o, Mode mode) {
+    ClockConfig config;
+    if (o[kPreset]->count() != 0) {
+        config = Take(ReadPresetValue(t.preset));
     }
     if (o[kCrystal]->count() != 0) {
-        config.crystalHz = ParseRate("--crystal", t.crystal);
+        config.crystalHz = Take(ReadRateValue("--crystal", t.crystal));
     }
     if (o[kScale]->count() != 0) {
-        const int64_t value = ParseValue("--scale", t.scale, INT32_MIN, INT32_MAX, kScaleValues);
-        if (value == 0) {
-            throw UsageError{std::string("--scale: ") + kScaleZero};
-        }
-        config.clockScale = static_cast<int32_t>(value);
+        config.clockScale = Take(ReadScaleValue(t.scale));
     }
     if (o[kMax]->count() != 0) {
-        config.maxBaud = ParseRate("--max", t.maxBaud);
+        config.maxBaud = Take(ReadRateValue("--max", t.maxBaud));
     }
-    const bool fits =
-        config.clockScale < 1 ||
-        uint64_t{config.crystalHz} * static_cast<uint32_t>(config.clockScale) <= UINT32_MAX;
     if (mode == Mode::FindCrystal) {
         return config;
     }
-    if (mode == Mode::Decode
-            ? !fits
-            : !IsClockInExactDomain(config.crystalHz, config.clockScale, config.maxBaud)) {
-        throw UsageError{OutOfRangeMessage(config)};
+    const ClockUse use = mode == Mode::Decode ? ClockUse::Decode : ClockUse::Search;
+    if (const std::optional<ValueRefusal> refusal = CheckClockValue(config, use)) {
+        throw UsageError{refusal->name + ": " + refusal->message};
     }
     return config;
+}
+
+// --frame, --ppm, --far-end and --far-end-uart into the link conditions.
+LinkConditions ReadLink(const OptionTexts& t, const OptionHandles& o) {
+    LinkConditions link;
+    link.frame = Take(ReadFrameValue(t.frame));
+    if (o[kPpm]->count() != 0) {
+        link.crystalPpm = Take(ReadPpmValue(t.ppm));
+    }
+    if (o[kFarEnd]->count() != 0) {
+        link.farEndPpm = Take(ReadFarEndValue(t.farEnd));
+        if (o[kFarEndUart]->count() != 0) {
+            throw UsageError{"--far-end: cannot be combined with --far-end-uart"};
+        }
+    }
+    if (o[kFarEndUart]->count() != 0) {
+        link.farEndUart = Take(ReadFarEndUartValue(t.farEndUart));
+    }
+    return link;
 }
 
 // Every value of the mode, read and checked.
 void ReadModeValues(const OptionTexts& t, const OptionHandles& o, CalcRequest& request) {
     if (o[kAlternatives]->count() != 0) {
-        request.alternatives = static_cast<size_t>(
-            ParseValue("--alternatives", t.alternatives, 1, 100000, "a count from 1 to 100000"));
+        request.alternatives = Take(ReadCountValue("--alternatives", t.alternatives, 100000));
     }
     request.best = t.flags[kExhaustive];
-    ReadLinkOptions(request, t.frame, o[kPpm]->count() != 0 ? &t.ppm : nullptr,
-                    o[kFarEnd]->count() != 0 ? &t.farEnd : nullptr,
-                    o[kFarEndUart]->count() != 0 ? &t.farEndUart : nullptr);
+    request.link = ReadLink(t, o);
     if (t.rank != "deviation" && t.rank != "margin") {
         throw UsageError{"--rank: " + QuoteArgument(t.rank) + " is not deviation or margin"};
     }
     request.rankByMargin = t.rank == "margin";
     if (o[kTop]->count() != 0) {
-        request.top =
-            static_cast<size_t>(ParseValue("--top", t.top, 1, 1000, "a count from 1 to 1000"));
+        request.top = Take(ReadCountValue("--top", t.top, 1000));
     }
     if (request.format == Format::Csv && request.best && request.alternatives != 0) {
         throw UsageError{"--csv: cannot show --exhaustive and --alternatives in one table"};
     }
     if (request.mode == Mode::Decode) {
-        request.decode = ParseRegisters(t.decode);
+        request.decode = Take(ReadRegistersValue(t.decode));
     }
     if (request.mode == Mode::Survey || request.mode == Mode::Coverage ||
         request.mode == Mode::Decode) {
@@ -170,7 +93,7 @@ void ReadModeValues(const OptionTexts& t, const OptionHandles& o, CalcRequest& r
     // The RATE arguments are checked now, before any answer; standard input as it is read.
     for (const std::string& text : t.rates) {
         if (text != "-") {
-            ParseRate("RATE", text);
+            Take(ReadRateValue("RATE", text));
         }
     }
     request.rateArguments = t.rates;

@@ -12,17 +12,12 @@
 
 #include "cli/calc_output.h"
 #include "model/exhaustive_search.h"
+#include "service/clock_config.h"
 #include "service/link_margin.h"
 
 // Thrown for a bad value or bad usage: the one line to print.
 struct UsageError {
     std::string message;
-};
-
-struct CalcConfig {
-    uint32_t crystalHz = 72000000;  // the window after start-up: the 18 MBaud preset
-    int32_t clockScale = 1;
-    uint32_t maxBaud = 18000000;
 };
 
 // What the tool does: the calculator's query unless an option chooses another mode.
@@ -31,7 +26,7 @@ enum class Mode { Query, Exhaustive, Survey, Coverage, Table, Decode, FindCrysta
 struct CalcRequest {
     Mode mode = Mode::Query;
     Format format = Format::Text;
-    CalcConfig config;
+    ClockConfig config;         // the window after start-up unless the options change it
     bool best = false;          // --exhaustive: the best setting and the neighbours
     size_t alternatives = 0;    // --alternatives: how many ranked settings; 0 for none
     bool rankByMargin = false;  // --rank margin
@@ -53,4 +48,5 @@ struct CalcRun {
     CCalcOutput& out;
     std::ostream& err;  // notes beside the answers
     const Progress& progress;
+    uint32_t threads;  // long work shares itself out over these
 };

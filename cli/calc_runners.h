@@ -15,6 +15,3 @@ int RunTableMode(const CalcRun& run);        // --table
 int RunDecodeMode(const CalcRun& run);       // --decode
 int RunFindCrystalMode(const CalcRun& run);  // --find-crystal
 int RunTimingMode(const CalcRun& run);       // --timing
-
-// The calculator's module variables and model set to config, as one Calculate sets them.
-void ConfigureModule(const CalcConfig& config);

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 
 #if defined(_WIN32)
@@ -33,6 +35,23 @@ bool IsTerminal(std::FILE* stream) {
 #endif
 }
 
+// Closes standard output, all of it written: a failure that only the close reports (a file
+// system that writes late) is a write error too. The stream stays open, empty, for the exit.
+int CloseOutput(int status) {
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+#if defined(_WIN32)
+    const bool closed = _close(_fileno(stdout)) == 0;
+#else
+    const bool closed = close(fileno(stdout)) == 0;
+#endif
+    if (flushed && closed) {
+        return status;
+    }
+    std::fprintf(stderr, "veltrane-calc: write error: %s\n", std::strerror(errno));
+    return kWriteError;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -41,8 +60,11 @@ int main(int argc, char** argv) {
     // would turn the CSV's "\r\n" into "\r\r\n".
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
-    g_surveyThreads = AvailableCpus();
+    const uint32_t threads = AvailableCpus();
+    g_surveyThreads = threads;  // the calculator's survey and coverage counts
     CInputBuffer input(stdin);
     std::istream in(&input);
-    return RunCalc(argc, argv, {in, IsTerminal(stdin), std::cout, std::cerr, IsTerminal(stderr)});
+    const int status = RunCalc(
+        argc, argv, {in, IsTerminal(stdin), std::cout, std::cerr, IsTerminal(stderr), threads});
+    return status == kAllAccepted || status == kSomeRefused ? CloseOutput(status) : status;
 }

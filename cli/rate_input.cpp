@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/rate_input.h"
 
-#include <optional>
 #include <system_error>
 
-#include "cli/argument_text.h"
 #include "cli/calc_request.h"
+#include "service/argument_text.h"
 #include "service/value_reading.h"
 
 namespace {
@@ -18,11 +17,11 @@ bool IsBlank(int c) {
 }
 
 uint32_t ReadRate(const std::string& text, const std::string& where) {
-    const std::optional<int64_t> rate = ParseStrictDecimal(text, 1, UINT32_MAX);
+    const ValueRead<uint32_t> rate = ReadRateValue("RATE", text);
     if (!rate) {
         throw UsageError{"RATE: " + QuoteArgument(text) + where + " is not " + kRateValues};
     }
-    return static_cast<uint32_t>(*rate);
+    return *rate.value;
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include "cli/calc_runners.h"
 #include "cli/rate_input.h"
 #include "resources/crystal_catalogue.h"
-#include "service/algorithm_survey.h"
 #include "service/link_tables.h"
 #include "service/reports.h"
 
@@ -22,7 +21,7 @@ int RunFindCrystalMode(const CalcRun& run) {
     CCrystalRanking ranking(CrystalCatalogue(), request.config.clockScale, request.config.maxBaud,
                             request.link);
     const auto score = [&](const std::vector<uint32_t>& rates) {
-        ranking.Add(rates, g_surveyThreads, [&run](size_t done, size_t total) {
+        ranking.Add(rates, run.threads, [&run](size_t done, size_t total) {
             run.progress(done, total);
             return true;
         });

@@ -11,9 +11,8 @@
 
 int RunExhaustiveMode(const CalcRun& run) {
     const CalcRequest& request = run.request;
-    const CalcConfig& config = request.config;
-    ConfigureModule(config);
-    const uint32_t clock = GetModuleClock();
+    const ClockConfig& config = request.config;
+    const uint32_t clock = config.Clock();
     const TimesClockBudget budget = BudgetPerTimesClock(request.link);
     Report best = ExhaustiveReport();
     Report ranked = SettingsReport();
@@ -22,7 +21,7 @@ int RunExhaustiveMode(const CalcRun& run) {
     bool first = true;
     for (uint32_t desired = 0; run.rates.Next(desired);) {
         const ExhaustiveQueryResult result = QueryExhaustive(
-            desired, request.alternatives, request.rankByMargin ? &budget : nullptr);
+            config, desired, request.alternatives, request.rankByMargin ? &budget : nullptr);
         status = result.accepted ? status : kSomeRefused;
         best.rows.clear();
         ranked.rows.clear();

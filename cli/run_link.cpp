@@ -12,7 +12,7 @@
 
 int RunPairMode(const CalcRun& run) {
     const CalcRequest& request = run.request;
-    const CalcConfig& config = request.config;
+    const ClockConfig& config = request.config;
     const uint32_t clock = ScaleClock(config.crystalHz, config.clockScale);
     const FarEndUart& farEnd = *request.link.farEndUart;
     const bool json = request.format == Format::Json;
@@ -43,7 +43,7 @@ int RunPairMode(const CalcRun& run) {
 
 int RunTableMode(const CalcRun& run) {
     const CalcRequest& request = run.request;
-    const CalcConfig& c = request.config;
+    const ClockConfig& c = request.config;
     const uint32_t clock = ScaleClock(c.crystalHz, c.clockScale);
     int status = kAllAccepted;
     std::vector<StandardRateRow> rows;  // for a text table, whose widths need every row
@@ -75,7 +75,7 @@ int RunTableMode(const CalcRun& run) {
 }
 
 int RunDecodeMode(const CalcRun& run) {
-    const CalcConfig& c = run.request.config;
+    const ClockConfig& c = run.request.config;
     const uint32_t clock = ScaleClock(c.crystalHz, c.clockScale);
     run.out.Write(
         Render(DecodeReport(clock, DecodeRegisters(clock, run.request.decode, run.request.link)),

@@ -6,13 +6,6 @@
 #include "service/algorithm_survey.h"
 #include "service/reports.h"
 
-void ConfigureModule(const CalcConfig& config) {
-    g_crystalHz = config.crystalHz;
-    g_clockScale = config.clockScale;
-    g_maxBaud = config.maxBaud;
-    ConfigureClock(g_clockScale, g_crystalHz);
-}
-
 int RunQueryMode(const CalcRun& run) {
     ConfigureModule(run.request.config);
     Report report = QueryReport();

@@ -12,9 +12,8 @@
 // margin; against a far-end UART this end's best for it.
 int RunTimingMode(const CalcRun& run) {
     const CalcRequest& request = run.request;
-    const CalcConfig& config = request.config;
-    ConfigureModule(config);
-    const uint32_t clock = GetModuleClock();
+    const ClockConfig& config = request.config;
+    const uint32_t clock = config.Clock();
     const TimesClockBudget budget = BudgetPerTimesClock(request.link);
     Report setting = TimingSettingReport();
     Report bits = TimingReport();
@@ -30,7 +29,7 @@ int RunTimingMode(const CalcRun& run) {
             chosen = best ? std::optional(best->settings) : std::nullopt;
         } else if (request.best || request.rankByMargin) {
             const ExhaustiveQueryResult result =
-                QueryExhaustive(desired, 0, request.rankByMargin ? &budget : nullptr);
+                QueryExhaustive(config, desired, 0, request.rankByMargin ? &budget : nullptr);
             chosen = result.accepted ? std::optional(result.best) : std::nullopt;
         } else {
             const std::optional<LinkSetting> calculator = CalculatorLinkSetting(

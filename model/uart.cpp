@@ -72,7 +72,7 @@ bool IsClockInExactDomain(uint32_t crystalHz, int32_t clockScale, uint32_t maxBa
     if (clockScale == 0) {
         return false;
     }
-    if (clockScale >= 1 && uint64_t{crystalHz} * static_cast<uint64_t>(clockScale) > UINT32_MAX) {
+    if (!ScaledClockFits(crystalHz, clockScale)) {
         return false;
     }
     return IsEffectiveClockExact(ScaleClock(crystalHz, clockScale), maxBaud);

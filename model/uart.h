@@ -75,6 +75,12 @@ inline uint32_t ScaleClock(uint32_t crystalHz, int32_t clockScale) {
     return crystalHz / (0u - static_cast<uint32_t>(clockScale));
 }
 
+// Whether crystal x scale fits 32 bits, so that the clock is what it says; a dividing scale
+// always fits.
+inline bool ScaledClockFits(uint32_t crystalHz, int32_t clockScale) {
+    return clockScale < 1 || uint64_t{crystalHz} * static_cast<uint32_t>(clockScale) <= UINT32_MAX;
+}
+
 class CUart {
 public:
     CUart() = default;

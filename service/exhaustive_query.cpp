@@ -4,21 +4,20 @@
 #include "model/exhaustive_search.h"
 #include "service/exhaustive_query.h"
 
-#include "service/rate_service.h"
-
-ExhaustiveQueryResult QueryExhaustive(uint32_t desiredRate, size_t alternatives,
-                                      const TimesClockBudget* byMargin) {
+ExhaustiveQueryResult QueryExhaustive(const ClockConfig& config, uint32_t desiredRate,
+                                      size_t alternatives, const TimesClockBudget* byMargin) {
     ExhaustiveQueryResult result;
-    const uint32_t clock = GetModuleClock();
+    const uint32_t clock = config.Clock();
+    const uint32_t maxBaud = config.maxBaud;
     if (desiredRate == 0) {
         return result;
     }
-    if (desiredRate > g_maxBaud) {
+    if (desiredRate > maxBaud) {
         // Not searched; the nearest rate below is the highest reachable one up to the bound.
-        if (g_maxBaud != 0) {
-            result.nextLowerRate = IsRateReachable(clock, g_maxBaud)
-                                       ? g_maxBaud
-                                       : FindNextLowerReachableRate(clock, g_maxBaud);
+        if (maxBaud != 0) {
+            result.nextLowerRate = IsRateReachable(clock, maxBaud)
+                                       ? maxBaud
+                                       : FindNextLowerReachableRate(clock, maxBaud);
         }
         return result;
     }
@@ -30,7 +29,7 @@ ExhaustiveQueryResult QueryExhaustive(uint32_t desiredRate, size_t alternatives,
         result.ranked.resize(std::min(result.ranked.size(), alternatives));
         return result;
     }
-    result.nextHigherRate = FindNextHigherReachableRate(clock, desiredRate, g_maxBaud);
+    result.nextHigherRate = FindNextHigherReachableRate(clock, desiredRate, maxBaud);
     result.nextLowerRate = FindNextLowerReachableRate(clock, desiredRate);
     return result;
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The rate query asked of every setting the registers allow, at the module clock.
+// The rate query asked of every setting the registers allow, at a clock configuration.
 #pragma once
 
 #include <cstddef>
@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "model/exhaustive_search.h"
+#include "service/clock_config.h"
 
 // The same question asked of every setting the registers allow (the exhaustive search), at the
-// module clock and with g_maxBaud as the bound: a desired rate above it is not searched, and no
-// neighbour lies above it.
+// configuration's clock and with its bound: a desired rate above the bound is not searched, and
+// no neighbour lies above it.
 struct ExhaustiveQueryResult {
     bool accepted = false;             // the desired rate is reachable
     UartSettings best;                 // the first of the ranking; all zero when not reachable
@@ -20,5 +21,6 @@ struct ExhaustiveQueryResult {
 };
 
 // Ranked by deviation, or by margin with each times clock's budget (BudgetPerTimesClock).
-ExhaustiveQueryResult QueryExhaustive(uint32_t desiredRate, size_t alternatives,
+ExhaustiveQueryResult QueryExhaustive(const ClockConfig& config, uint32_t desiredRate,
+                                      size_t alternatives,
                                       const TimesClockBudget* byMargin = nullptr);

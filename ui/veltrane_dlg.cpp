@@ -12,6 +12,7 @@
 
 #include "resources/resource_ids.h"
 #include "service/algorithm_survey.h"
+#include "service/clock_config.h"
 #include "service/rate_service.h"
 #include "service/result_text.h"
 #include "ui/about_dlg.h"
@@ -129,11 +130,13 @@ void CVeltraneDlg::OnCalculate() {
 }
 
 void CVeltraneDlg::OnPreset15MBaud() {
-    ApplyPreset(60000000, 15000000);
+    const ClockConfig& preset = FindClockPreset("15M")->config;
+    ApplyPreset(preset.crystalHz, preset.maxBaud);
 }
 
 void CVeltraneDlg::OnPreset18MBaud() {
-    ApplyPreset(72000000, 18000000);
+    const ClockConfig& preset = FindClockPreset("18M")->config;
+    ApplyPreset(preset.crystalHz, preset.maxBaud);
 }
 
 void CVeltraneDlg::ApplyPreset(uint32_t crystalHz, uint32_t maxBaud) {

@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "model/uart.h"
 #include "service/value_reading.h"
 #include "ui/accessible_values.h"
 #include "ui/calculate.h"
@@ -220,42 +219,31 @@ bool CWorkbenchWnd::ReadInputs() {
         m_edits[input]->SetProblem(why);
         good = good && why.isEmpty();
     };
-    const auto refusal = [&](Input input, const char* values) {
-        return UiText(kRefused).arg(text(input), UiText(values));
+    // Each box by the service's reader, its refusal in the box's own words.
+    const auto take = [&](Input input, const auto& answer, auto& value) {
+        const ValueRefusal& refusal = answer.refusal;
+        say(input, answer           ? QString()
+                   : refusal.quoted ? UiText(kRefused).arg(text(input), UiText(refusal.what))
+                                    : UiText(refusal.what));
+        value = answer.value.value_or(value);
     };
-    const auto number = [&](Input input, int64_t lowest, int64_t highest, const char* values,
-                            int64_t& value) {
-        const std::optional<int64_t> parsed =
-            ParseStrictDecimal(text(input).toStdString(), lowest, highest);
-        say(input, parsed ? QString() : refusal(input, values));
-        value = parsed.value_or(0);
-    };
-    int64_t value = 0;
-    number(kCrystal, 1, UINT32_MAX, kRateValues, value);
-    read.crystalHz = static_cast<uint32_t>(value);
-    number(kScale, INT32_MIN, INT32_MAX, kScaleValues, value);
-    if (value == 0 && m_errors[kScale]->text().isEmpty()) {
-        say(kScale, UiText(kScaleZero));
-    }
-    read.clockScale = static_cast<int32_t>(value);
-    number(kBound, 1, UINT32_MAX, kRateValues, value);
-    read.maxBaud = static_cast<uint32_t>(value);
-    number(kDesired, 1, UINT32_MAX, kRateValues, value);
-    read.desiredRate = static_cast<uint32_t>(value);
-    const std::optional<FrameFormat> frame = ParseFrameFormat(text(kFrame).toStdString());
-    say(kFrame, frame ? QString() : refusal(kFrame, kFrameValues));
-    read.link.frame = frame.value_or(FrameFormat{});
-    number(kPpm, 0, 1000000, kPpmValues, value);
-    read.link.crystalPpm = static_cast<uint32_t>(value);
+    const auto words = [&](Input input) { return text(input).toStdString(); };
+    take(kCrystal, ReadRateValue("--crystal", words(kCrystal)), read.crystalHz);
+    take(kScale, ReadScaleValue(words(kScale)), read.clockScale);
+    take(kBound, ReadRateValue("--max", words(kBound)), read.maxBaud);
+    take(kDesired, ReadRateValue("RATE", words(kDesired)), read.desiredRate);
+    take(kFrame, ReadFrameValue(words(kFrame)), read.link.frame);
+    take(kPpm, ReadPpmValue(words(kPpm)), read.link.crystalPpm);
     read.link.farEndPpm.reset();
     if (!text(kFarEnd).isEmpty()) {
-        const std::optional<int32_t> far = ParseFarEndMillionths(text(kFarEnd).toStdString());
-        say(kFarEnd, far ? QString() : refusal(kFarEnd, kFarEndValues));
-        read.link.farEndPpm = far;
+        int32_t millionths = 0;
+        take(kFarEnd, ReadFarEndValue(words(kFarEnd)), millionths);
+        read.link.farEndPpm = millionths;
     } else {
         say(kFarEnd, QString());
     }
-    if (good && !IsClockInExactDomain(read.crystalHz, read.clockScale, read.maxBaud)) {
+    if (good &&
+        CheckClockValue({read.crystalHz, read.clockScale, read.maxBaud}, ClockUse::Search)) {
         say(kCrystal, UiText(kClockOutOfRange));
     }
     if (good) {

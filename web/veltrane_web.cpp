@@ -15,10 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include "cli/argument_text.h"
-#include "model/uart.h"
 #include "resources/crystal_catalogue.h"
 #include "service/algorithm_survey.h"
+#include "service/clock_config.h"
 #include "service/far_end.h"
 #include "service/frame_timing.h"
 #include "service/link_tables.h"
@@ -40,12 +39,6 @@ struct Refusal {
 
 using Refused = std::optional<Refusal>;
 
-struct ClockConfig {
-    uint32_t crystalHz = 0;
-    int32_t clockScale = 0;
-    uint32_t maxBaud = 0;
-};
-
 // The text of a box; an absent one is empty.
 std::string Text(const val& texts, const char* box) {
     const val text = texts[box];
@@ -62,34 +55,30 @@ val RefusalObject(const Refusal& refusal) {
     return answer;
 }
 
-Refused ReadNumber(const char* box, const char* option, const std::string& text, int64_t lowest,
-                   int64_t highest, const char* allowed, int64_t& value) {
-    const std::optional<int64_t> read = ParseStrictDecimal(text, lowest, highest);
+// A refusal of the service's reader, told beside box.
+Refusal Boxed(const char* box, const ValueRefusal& refusal) {
+    return {box, refusal.name, refusal.message};
+}
+
+// The value of read into value, or its refusal beside box.
+template <typename T, typename U>
+Refused Take(const char* box, const ValueRead<T>& read, U& value) {
     if (!read) {
-        return Refusal{box, option, QuoteArgument(text) + " is not " + allowed};
+        return Boxed(box, read.refusal);
     }
-    value = *read;
+    value = static_cast<U>(*read.value);
     return std::nullopt;
 }
 
 Refused ReadRate(const char* box, const char* option, const std::string& text, uint32_t& rate) {
-    int64_t value = 0;
-    Refused refusal = ReadNumber(box, option, text, 1, UINT32_MAX, kRateValues, value);
-    rate = static_cast<uint32_t>(value);
-    return refusal;
+    return Take(box, ReadRateValue(option, text), rate);
 }
 
 // The scale and the bound, as --scale and --max read them.
 Refused ReadScaleAndBound(const val& texts, ClockConfig& config) {
-    int64_t scale = 0;
-    if (Refused refusal = ReadNumber("scale", "--scale", Text(texts, "scale"), INT32_MIN, INT32_MAX,
-                                     kScaleValues, scale)) {
+    if (Refused refusal = Take("scale", ReadScaleValue(Text(texts, "scale")), config.clockScale)) {
         return refusal;
     }
-    if (scale == 0) {
-        return Refusal{"scale", "--scale", kScaleZero};
-    }
-    config.clockScale = static_cast<int32_t>(scale);
     return ReadRate("max", "--max", Text(texts, "max"), config.maxBaud);
 }
 
@@ -103,24 +92,9 @@ Refused ReadClock(const val& texts, ClockConfig& config, bool decoding = false) 
     if (Refused refusal = ReadScaleAndBound(texts, config)) {
         return refusal;
     }
-    const bool fits =
-        config.clockScale < 1 ||
-        uint64_t{config.crystalHz} * static_cast<uint32_t>(config.clockScale) <= UINT32_MAX;
-    if (decoding ? fits
-                 : IsClockInExactDomain(config.crystalHz, config.clockScale, config.maxBaud)) {
-        return std::nullopt;
-    }
-    std::string message =
-        "the resulting clock frequency is out of range (crystal x scale must fit 32 bits and "
-        "stay below 536870912 Hz, and no rate searched, up to the bound or a quarter of the "
-        "clock, may produce a 32-bit product that wraps";
-    if (fits) {
-        const uint32_t highest = HighestExactRate(ScaleClock(config.crystalHz, config.clockScale));
-        if (highest != 0) {
-            message += "; at this clock the bound must stay at or below " + std::to_string(highest);
-        }
-    }
-    return Refusal{"clock", "--crystal/--scale/--max", message + ")"};
+    const std::optional<ValueRefusal> refusal =
+        CheckClockValue(config, decoding ? ClockUse::Decode : ClockUse::Search);
+    return refusal ? Refused(Boxed("clock", *refusal)) : std::nullopt;
 }
 
 // The frame, the crystal's ppm, the far end's error and its rate generator, as --frame, --ppm,
@@ -128,26 +102,20 @@ Refused ReadClock(const val& texts, ClockConfig& config, bool decoding = false) 
 // the option left out. A far-end kind is refused (as --far-end-uart, by the option named)
 // where the answer takes none.
 Refused ReadLink(const val& texts, LinkConditions& link, const char* refusesFarEndUart = nullptr) {
-    const std::string frame = Text(texts, "frame");
-    const std::optional<FrameFormat> format = ParseFrameFormat(frame);
-    if (!format) {
-        return Refusal{"frame", "--frame", QuoteArgument(frame) + " is not " + kFrameValues};
+    if (Refused refusal = Take("frame", ReadFrameValue(Text(texts, "frame")), link.frame)) {
+        return refusal;
     }
-    link.frame = *format;
     if (const std::string ppm = Text(texts, "ppm"); !ppm.empty()) {
-        int64_t value = 0;
-        if (Refused refusal = ReadNumber("ppm", "--ppm", ppm, 0, 1000000, kPpmValues, value)) {
+        if (Refused refusal = Take("ppm", ReadPpmValue(ppm), link.crystalPpm)) {
             return refusal;
         }
-        link.crystalPpm = static_cast<uint32_t>(value);
     }
     if (const std::string farEnd = Text(texts, "farEnd"); !farEnd.empty()) {
-        const std::optional<int32_t> millionths = ParseFarEndMillionths(farEnd);
-        if (!millionths) {
-            return Refusal{"farEnd", "--far-end",
-                           QuoteArgument(farEnd) + " is not " + kFarEndValues};
+        int32_t millionths = 0;
+        if (Refused refusal = Take("farEnd", ReadFarEndValue(farEnd), millionths)) {
+            return refusal;
         }
-        link.farEndPpm = *millionths;
+        link.farEndPpm = millionths;
     }
     if (const std::string kind = Text(texts, "farEndKind"); !kind.empty()) {
         if (refusesFarEndUart != nullptr) {
@@ -157,12 +125,13 @@ Refused ReadLink(const val& texts, LinkConditions& link, const char* refusesFarE
         if (link.farEndPpm) {
             return Refusal{"farEndKind", "--far-end-uart", "cannot be combined with --far-end"};
         }
-        const std::string text = kind + "," + Text(texts, "farEndClock");
-        link.farEndUart = ParseFarEndUart(text);
-        if (!link.farEndUart) {
-            return Refusal{"farEndClock", "--far-end-uart",
-                           QuoteArgument(text) + " is not " + kFarEndUartValues};
+        FarEndUart farEnd;
+        if (Refused refusal =
+                Take("farEndClock", ReadFarEndUartValue(kind + "," + Text(texts, "farEndClock")),
+                     farEnd)) {
+            return refusal;
         }
+        link.farEndUart = farEnd;
     }
     return std::nullopt;
 }
@@ -203,38 +172,12 @@ Refused ReadRates(const val& texts, bool optional, std::vector<uint32_t>& rates,
 // A count box as --alternatives=N or --top N reads it.
 Refused ReadCount(const val& texts, const char* box, const char* option, int64_t highest,
                   uint32_t& count) {
-    int64_t value = 0;
-    const std::string allowed = "a count from 1 to " + std::to_string(highest);
-    Refused refusal = ReadNumber(box, option, Text(texts, box), 1, highest, allowed.c_str(), value);
-    count = static_cast<uint32_t>(value);
-    return refusal;
+    return Take(box, ReadCountValue(option, Text(texts, box), static_cast<size_t>(highest)), count);
 }
 
 // D,T,P as --decode reads it: each decimal or 0x hex, within the registers' ranges.
 Refused ReadRegisters(const val& texts, UartSettings& registers) {
-    const std::string text = Text(texts, "registers");
-    const size_t firstComma = text.find(',');
-    const size_t secondComma =
-        firstComma == std::string::npos ? firstComma : text.find(',', firstComma + 1);
-    const auto refuse = [&text](const char* why) {
-        return Refusal{"registers", "--decode", QuoteArgument(text) + " " + why};
-    };
-    if (secondComma == std::string::npos || text.find(',', secondComma + 1) != std::string::npos) {
-        return refuse("is not D,T,P (divisor, times clock, prescaler)");
-    }
-    const std::optional<int64_t> divisor = ParseRegisterValue(text.substr(0, firstComma), 1, 65535);
-    const std::optional<int64_t> timesClock =
-        ParseRegisterValue(text.substr(firstComma + 1, secondComma - firstComma - 1), 4, 16);
-    const std::optional<int64_t> prescaler =
-        ParseRegisterValue(text.substr(secondComma + 1), 8, 255);
-    if (!divisor || !timesClock || !prescaler) {
-        return refuse(
-            "has a value outside the registers: divisor 1 to 65535, times clock 4 to 16, "
-            "prescaler 8 to 255, each decimal or 0x hex");
-    }
-    registers = {static_cast<uint16_t>(*divisor), static_cast<uint8_t>(*timesClock),
-                 static_cast<uint8_t>(*prescaler)};
-    return std::nullopt;
+    return Take("registers", ReadRegistersValue(Text(texts, "registers")), registers);
 }
 
 // A report as veltrane-calc shows it: the headers and cell texts of its table for people, the
@@ -265,13 +208,6 @@ val ReportObject(const Report& report, bool asLines = false) {
     return answer;
 }
 
-void UseClock(const ClockConfig& config) {
-    g_crystalHz = config.crystalHz;
-    g_clockScale = config.clockScale;
-    g_maxBaud = config.maxBaud;
-    ConfigureClock(g_clockScale, g_crystalHz);
-}
-
 // veltrane-calc RATE: the window's Calculate for one rate, as its lines ("Caption : value").
 val Query(const val& texts) {
     ClockConfig config;
@@ -283,7 +219,7 @@ val Query(const val& texts) {
     if (refusal) {
         return RefusalObject(*refusal);
     }
-    UseClock(config);
+    ConfigureModule(config);
     RateQueryResult result;
     QueryBaudRate(desired, result);
     Report report = QueryReport();
@@ -306,7 +242,7 @@ val QueryAll(const val& texts) {
     if (refusal) {
         return RefusalObject(*refusal);
     }
-    UseClock(config);
+    ConfigureModule(config);
     Report report = QueryReport();
     for (const uint32_t desired : rates) {
         RateQueryResult result;
@@ -347,8 +283,7 @@ val RateTable(const val& texts) {
     for (const uint32_t rate : listed) {
         rows.push_back(RateRowFor(config.crystalHz, config.clockScale, config.maxBaud, rate, link));
     }
-    return ReportObject(
-        StandardRateReport(ScaleClock(config.crystalHz, config.clockScale), rows, link.farEndUart));
+    return ReportObject(StandardRateReport(config.Clock(), rows, link.farEndUart));
 }
 
 // veltrane-calc --alternatives=count [--rank margin] RATE...: the best settings the registers
@@ -374,13 +309,13 @@ val Exhaustive(const val& texts, bool best, bool byMargin) {
     if (refusal) {
         return RefusalObject(*refusal);
     }
-    UseClock(config);
+    ConfigureModule(config);
     const TimesClockBudget budget = BudgetPerTimesClock(link);
     Report report = best ? ExhaustiveReport() : SettingsReport();
     std::string text;  // the settings as veltrane-calc prints them: a table per rate
     for (const uint32_t desired : rates) {
         const ExhaustiveQueryResult result =
-            QueryExhaustive(desired, count, byMargin ? &budget : nullptr);
+            QueryExhaustive(config, desired, count, byMargin ? &budget : nullptr);
         if (best) {
             AddExhaustiveRow(report, GetModuleClock(), desired, result, link);
             continue;
@@ -416,7 +351,7 @@ val Pair(const val& texts) {
     if (!link.farEndUart) {
         return RefusalObject({"farEndKind", "--far-end-uart", "a far end's kind is needed"});
     }
-    UseClock(config);
+    ConfigureModule(config);
     Report report = PairReport(true);
     for (const uint32_t desired : rates) {
         AddPairRow(report, true, GetModuleClock(), desired, *link.farEndUart,
@@ -432,7 +367,7 @@ val Coverage(const val& texts) {
     if (const Refused refusal = ReadClock(texts, config)) {
         return RefusalObject(*refusal);
     }
-    UseClock(config);
+    ConfigureModule(config);
     return ReportObject(CoverageReport(CountCoverage()), true);
 }
 
@@ -452,7 +387,7 @@ val Decode(const val& texts) {
     if (refusal) {
         return RefusalObject(*refusal);
     }
-    const uint32_t clock = ScaleClock(config.crystalHz, config.clockScale);
+    const uint32_t clock = config.Clock();
     return ReportObject(DecodeReport(clock, DecodeRegisters(clock, registers, link)));
 }
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/calc_command.h"
+#include "tests/cli/calc_in_process.h"
 
 namespace {
 
@@ -35,18 +35,10 @@ double Number(const std::string& line, const std::string& key) {
 }
 
 std::vector<std::string> RunLines(const std::vector<std::string>& args) {
-    std::vector<const char*> argv{"veltrane-calc"};
-    for (const std::string& arg : args) {
-        argv.push_back(arg.c_str());
-    }
-    std::istringstream in;
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status =
-        RunCalc(static_cast<int>(argv.size()), argv.data(), CalcStreams{in, true, out, err});
-    EXPECT_LE(status, kSomeRefused) << err.str();
+    const CalcAnswer answer = RunInProcess(args);
+    EXPECT_LE(answer.status, kSomeRefused) << answer.err;
     std::vector<std::string> lines;
-    std::istringstream text(out.str());
+    std::istringstream text(answer.out);
     for (std::string line; std::getline(text, line);) {
         lines.push_back(line);
     }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cli/argument_text.h"
+#include "service/argument_text.h"
 
 #include <algorithm>
 #include <cstdio>

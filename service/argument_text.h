@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Quoting command-line arguments in messages; reading them is service/value_reading.h.
+// Quoting a value's text in messages, as every front end quotes it; reading values is
+// service/value_reading.h.
 #pragma once
 
 #include <cstddef>
