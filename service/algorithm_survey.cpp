@@ -154,6 +154,14 @@ std::vector<Counts> CountInBlocks(uint64_t end, uint32_t threads, const Count& c
 AcceptedRateCounts CountAcceptedRatesOn(uint32_t clock, uint32_t end, uint8_t useNewAlgorithm,
                                         uint32_t threads) {
     AcceptedRateCounts total;
+    // Wherever clock x 8 fits 32 bits the model counts nearly all of the legacy algorithm's
+    // rates in sure stretches, in a small part of a millisecond: less than a thread's start.
+    if (useNewAlgorithm == 0 && clock <= UINT32_MAX / 8) {
+        SurveyCounts counts;
+        SurveyRates(clock, 0, end, useNewAlgorithm, counts);
+        return total += {counts.possibleRates, counts.timesClockSum, counts.attemptedRates,
+                         counts.tcrCounts};
+    }
     for (const SurveyCounts& part : CountInBlocks<SurveyCounts>(
              end, threads,
              [clock, useNewAlgorithm](uint64_t first, uint64_t last, SurveyCounts&counts) {
