@@ -28,12 +28,20 @@ struct KeptSplit {
 constexpr size_t kKeptSplits = size_t{1} << 14;
 thread_local std::unique_ptr<std::array<KeptSplit, kKeptSplits>> t_keptSplits;
 
-// SplitCombinedValue of a value above 255, kept.
-void SplitKept(uint32_t value, uint16_t& divisor, uint8_t& prescaler) {
+using KeptSplits = std::array<KeptSplit, kKeptSplits>;
+
+// This thread's kept splits.
+KeptSplits& ThreadKeptSplits() {
     if (!t_keptSplits) {
-        t_keptSplits = std::make_unique<std::array<KeptSplit, kKeptSplits>>();
+        t_keptSplits = std::make_unique<KeptSplits>();
     }
-    KeptSplit& kept = (*t_keptSplits)[value % kKeptSplits];
+    return *t_keptSplits;
+}
+
+// SplitCombinedValue of a value above 255, kept.
+void SplitKept(uint32_t value, uint16_t& divisor, uint8_t& prescaler,
+               KeptSplits& splits = ThreadKeptSplits()) {
+    KeptSplit& kept = splits[value % kKeptSplits];
     if (kept.value != value) {
         kept.divisor = SplitCombinedValue(value, kept.prescaler);
         kept.value = value;
@@ -117,6 +125,7 @@ uint8_t CurrentTimesClockOf(uint32_t clock, uint32_t rate) {
     }
     const uint32_t highest = HighestTimesClock(clock, rate);
     const uint32_t eightFold = clock * 8u;  // low 32 bits
+    KeptSplits& splits = ThreadKeptSplits();
     BestTriple best;
     for (uint32_t t = highest; t >= kLowestTimesClock; --t) {
         const uint32_t denominator = rate * t;  // low 32 bits
@@ -129,7 +138,7 @@ uint8_t CurrentTimesClockOf(uint32_t clock, uint32_t rate) {
         if (combined <= 255) {
             prescaler = static_cast<uint8_t>(combined);
         } else {
-            SplitKept(combined, divisor, prescaler);
+            SplitKept(combined, divisor, prescaler, splits);
         }
         if (divisor == 0) {  // a divisor cut to 0: refused
             continue;
