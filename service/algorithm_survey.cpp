@@ -19,16 +19,24 @@ namespace {
 constexpr uint32_t kSurveyCrystalHz = 18000000;
 constexpr int32_t kSurveyClockScale = 1;
 
-// The blocks of rates that threads take in turn. Low rates cost most (at or below 10000 every
-// rate is a stretch of its own), so the first blocks are small: block k starts at
-// BlockStart(k), 1024 rates apart up to 16384, 16384 apart from there.
+// The blocks of rates that threads take in turn. Low rates cost most: below 1024 the
+// reachable-rate count scans register products beyond its table for every rate (nine tenths of
+// its work at 200 MHz), and at or below 10000 the current search judges every rate on its own.
+// So the first blocks are small: block k starts at BlockStart(k), 64 rates apart up to 1024,
+// 1024 apart up to 16384, 16384 apart from there.
+constexpr uint32_t kTinyBlock = 1u << 6;
 constexpr uint32_t kSmallBlock = 1u << 10;
 constexpr uint32_t kLargeBlock = 1u << 14;
+constexpr uint32_t kTinyBlocks = kSmallBlock / kTinyBlock;
 constexpr uint32_t kSmallBlocks = kLargeBlock / kSmallBlock;
 
 uint64_t BlockStart(uint32_t block) {
-    return block <= kSmallBlocks ? uint64_t{block} * kSmallBlock
-                                 : uint64_t{block - kSmallBlocks + 1} * kLargeBlock;
+    if (block <= kTinyBlocks) {
+        return uint64_t{block} * kTinyBlock;
+    }
+    const uint32_t small = block - kTinyBlocks;  // blocks of 1024 rates from 1024 on
+    return small < kSmallBlocks ? uint64_t{small + 1} * kSmallBlock
+                                : uint64_t{small - kSmallBlocks + 2} * kLargeBlock;
 }
 // Fewer rates than this are counted on the calling thread: a thread start costs more.
 constexpr uint32_t kRatesWorthAThread = 1u << 18;
