@@ -54,9 +54,19 @@ foreach(program veltrane veltrane-calc ${WORKBENCH_MODULE})
     # Control-flow protection marks a program only when every object in it is marked, and
     # Debian 12's C start files are not: no program linked there can show it.
     if(HARDENING_CHECK)
-        execute_process(COMMAND ${HARDENING_CHECK} --nocfprotection
+        execute_process(COMMAND ${HARDENING_CHECK} --nocfprotection --verbose
                                 ${WORK}/root/usr/bin/${program}
                         RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+        # An object whose only calls glibc could check are memcpy, memmove and memset, each of
+        # whose sizes the compiler proved, has no checked call to show: "only unprotected
+        # functions found". Its other checks still hold.
+        string(REGEX REPLACE "\n[\t ]*unprotected: (memcpy|memmove|memset)" "" other "${out}")
+        if(NOT status EQUAL 0 AND out MATCHES "only unprotected functions found"
+           AND NOT other MATCHES "unprotected: ")
+            execute_process(COMMAND ${HARDENING_CHECK} --nocfprotection --nofortify
+                                    ${WORK}/root/usr/bin/${program}
+                            RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+        endif()
         if(NOT status EQUAL 0)
             message(FATAL_ERROR "${program} is not hardened:\n${out}")
         endif()
