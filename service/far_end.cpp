@@ -2,9 +2,9 @@
 #include "service/far_end.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "model/int128.h"
+#include "service/number_text.h"
 #include "service/value_reading.h"
 
 namespace {
@@ -149,29 +149,25 @@ std::optional<FarEndSetting> FarEndBest(const FarEndUart& farEnd, uint32_t desir
 }
 
 std::string FarEndRegistersText(FarEndKind kind, const FarEndSetting& s) {
-    char text[64];
+    const auto decimal = [&s](size_t i) { return WholeText(s.registers[i]); };
     switch (kind) {
         case FarEndKind::Plain16:
         case FarEndKind::Plain8:
-            std::snprintf(text, sizeof text, "D=%u", s.registers[0]);
-            break;
+            return "D=" + decimal(0);
         case FarEndKind::Fraction16:
-            std::snprintf(text, sizeof text, "D=%u F=%u", s.registers[0], s.registers[1]);
-            break;
+            return "D=" + decimal(0) + " F=" + decimal(1);
         case FarEndKind::Oversampled:
-            std::snprintf(text, sizeof text, "OSR=%u SBR=%u", s.registers[0], s.registers[1]);
-            break;
+            return "OSR=" + decimal(0) + " SBR=" + decimal(1);
         case FarEndKind::Uart950:
-            std::snprintf(text, sizeof text, "div=0x%04x tc=0x%02x ps=0x%02x", s.registers[0],
-                          s.registers[1], s.registers[2]);
             break;
     }
-    return text;
+    return "div=0x" + HexText(s.registers[0], 4) + " tc=0x" + HexText(s.registers[1], 2) +
+           " ps=0x" + HexText(s.registers[2], 2);
 }
 
 std::string FarEndRegistersJson(FarEndKind kind, const FarEndSetting& s) {
     const auto member = [](const char* key, uint32_t value) {
-        return std::string("\"") + key + "\":" + std::to_string(value);
+        return std::string("\"") + key + "\":" + WholeText(value);
     };
     switch (kind) {
         case FarEndKind::Plain16:

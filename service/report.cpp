@@ -2,43 +2,21 @@
 #include "service/report.h"
 
 #include <algorithm>
-#include <cstdio>
 
-#include "model/int128.h"
+#include "service/number_text.h"
 
 namespace {
 
-using Wide = Int128;
-
-// numerator / denominator x scale, rounded half away from zero (denominator positive).
-int64_t Scaled(Wide numerator, Wide denominator, Wide scale) {
-    const Wide scaled = numerator * scale;
-    const Wide magnitude = ((scaled < 0 ? -scaled : scaled) * 2 + denominator) / (2 * denominator);
-    return static_cast<int64_t>(scaled < 0 ? -magnitude : magnitude);
-}
-
-// A value in units of 10^-decimals as a decimal number, with its sign when signed or negative.
-std::string Fixed(int64_t value, int decimals, bool plusSign) {
-    uint64_t magnitude = static_cast<uint64_t>(value < 0 ? -value : value);
-    uint64_t unit = 1;
-    for (int i = 0; i < decimals; ++i) {
-        unit *= 10;
-    }
-    char text[48];
-    std::snprintf(text, sizeof text, "%s%llu.%0*llu",
-                  value < 0  ? "-"
-                  : plusSign ? "+"
-                             : "",
-                  static_cast<unsigned long long>(magnitude / unit), decimals,
-                  static_cast<unsigned long long>(magnitude % unit));
-    return text;
-}
-
 std::string RateText(const ProducedRate& rate) {
     if (rate.IsWhole()) {
-        return std::to_string(rate.numerator / rate.denominator);
+        return WholeText(rate.numerator / rate.denominator);
     }
-    return Fixed(static_cast<int64_t>(rate.Hundredths()), 2, false);
+    return FractionText(rate.numerator, rate.denominator, 2);
+}
+
+// A deviation or a share in percent.
+std::string PercentOf(Int128 numerator, uint64_t denominator, int decimals, bool plusSign) {
+    return FractionText(numerator * 100, denominator, decimals, plusSign);
 }
 
 // For machines: the number a cell holds as text, or nothing for a string or no value.
@@ -46,19 +24,16 @@ std::string MachineNumber(const ReportCell& cell) {
     switch (cell.kind) {
         case CellKind::Number:
         case CellKind::Register:
-            return std::to_string(cell.number);
+            return WholeText(cell.number);
         case CellKind::Rate:
             return RateText(cell.rate);
         case CellKind::Deviation:
-            return Fixed(Scaled(cell.numerator, cell.denominator, 100000000), 6, false);
+            return PercentOf(cell.numerator, cell.denominator, 6, false);
         case CellKind::Share:
-            return Fixed(Scaled(cell.number, cell.denominator, 100000000), 6, false);
+            return PercentOf(cell.number, cell.denominator, 6, false);
         case CellKind::Percent:
-        case CellKind::Ratio: {
-            char text[48];
-            std::snprintf(text, sizeof text, "%.6f", cell.percent);
-            return text;
-        }
+        case CellKind::Ratio:
+            return DecimalText(cell.percent, 6);
         default:
             return {};
     }
@@ -186,29 +161,19 @@ std::string CellText(const ReportCell& cell, const char* none) {
         case CellKind::None:
             return none;
         case CellKind::Number:
-            return std::to_string(cell.number);
-        case CellKind::Register: {
-            char text[24];
-            std::snprintf(text, sizeof text, "%0*llx", int{cell.digits},
-                          static_cast<unsigned long long>(cell.number));
-            return text;
-        }
+            return WholeText(cell.number);
+        case CellKind::Register:
+            return HexText(cell.number, cell.digits);
         case CellKind::Rate:
             return RateText(cell.rate);
         case CellKind::Deviation:
-            return Fixed(Scaled(cell.numerator, cell.denominator, 100000), 3, true) + " %";
+            return PercentOf(cell.numerator, cell.denominator, 3, true) + " %";
         case CellKind::Share:
-            return Fixed(Scaled(cell.number, cell.denominator, 100000), 3, false) + " %";
-        case CellKind::Percent: {
-            char text[48];
-            std::snprintf(text, sizeof text, "%+.3f %%", cell.percent);
-            return text;
-        }
-        case CellKind::Ratio: {
-            char text[48];
-            std::snprintf(text, sizeof text, "%.6f", cell.percent);
-            return text;
-        }
+            return PercentOf(cell.number, cell.denominator, 3, false) + " %";
+        case CellKind::Percent:
+            return DecimalText(cell.percent, 3, true) + " %";
+        case CellKind::Ratio:
+            return DecimalText(cell.percent, 6);
         case CellKind::Verdict:
             return VerdictName(cell.verdict);
         case CellKind::Word:
@@ -251,9 +216,7 @@ std::string JsonString(const std::string& text) {
             quoted += '\\';
             quoted += c;
         } else if (byte < 0x20) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", unsigned{byte});
-            quoted += escape;
+            quoted += "\\u" + HexText(byte, 4);
         } else {
             quoted += c;
         }

@@ -2,9 +2,9 @@
 #include "service/reports.h"
 #include "service/algorithm_survey.h"
 #include "service/exhaustive_query.h"
+#include "service/number_text.h"
 #include "service/standard_rates.h"
 
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -69,9 +69,7 @@ void AddFarEnd(ReportRow& row, const FarEndUart& farEnd, uint32_t desired,
 
 // The prescaler in eighths as the factor it divides by, e.g. 9 as 1.125.
 std::string PrescalerFactor(uint8_t prescaler) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%u.%03u", prescaler / 8u, prescaler % 8u * 125u);
-    return text;
+    return FractionText(prescaler, 8, 3);
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include <cstdio>
 #include <string>
 
 #include "service/result_text.h"
 
+#include "service/number_text.h"
 #include "service/rate_service.h"
 #include "service/reports.h"
 
@@ -11,14 +11,8 @@ namespace {
 
 constexpr char kNotAvailable[] = "N/A";
 
-std::string Format(const char* format, uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
 std::string RateText(uint32_t rate) {
-    return rate != 0 ? Format("%u", rate) : kNotAvailable;
+    return rate != 0 ? WholeText(rate) : kNotAvailable;
 }
 
 }  // namespace
@@ -27,9 +21,9 @@ RateQueryTexts FormatQueryResult(const RateQueryResult& result) {
     const bool found = result.exactRate != 0;
     return {
         .exactRate = RateText(result.exactRate),
-        .divisor = found ? Format("%04x", result.divisor) : kNotAvailable,
-        .timesClock = found ? Format("%02x", result.timesClock) : kNotAvailable,
-        .prescaler = found ? Format("%02x", result.prescaler) : kNotAvailable,
+        .divisor = found ? HexText(result.divisor, 4) : kNotAvailable,
+        .timesClock = found ? HexText(result.timesClock, 2) : kNotAvailable,
+        .prescaler = found ? HexText(result.prescaler, 2) : kNotAvailable,
         .nextHigherRate = RateText(result.nextHigherRate),
         .nextLowerRate = RateText(result.nextLowerRate),
     };

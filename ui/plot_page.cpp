@@ -23,6 +23,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "service/number_text.h"
+
 namespace {
 
 // The page's texts.
@@ -91,6 +93,11 @@ double RoundStep(double value) {
         }
         decade *= 10;
     }
+}
+
+// As the reports write a percentage: three decimals, signed, in every locale.
+QString SignedPercent(double percent) {
+    return QString::fromStdString(DecimalText(percent, 3, true));
 }
 
 QString ShortRate(double rate) {
@@ -340,12 +347,15 @@ QString CPlotPage::PointText(const QPoint& pos) const {
         return {};
     }
     const PlotPoint& point = *near.point;
+    // The exact deviation (8 clock - b R) / (b R), as the reports show it.
+    const uint64_t target = uint64_t{point.rate} * point.settings.Registers();
+    const Int128 deviation = Int128{m_shown.inputs.Clock()} * 8 - Int128{target};
     return UiText(kPoint)
         .arg(UiText(near.calculator ? kWindow : kBest))
         .arg(point.rate)
-        .arg(QString::asprintf("%+.3f", point.deviationPercent))
-        .arg(QString::asprintf("%+.3f", BudgetPercent(point, m_shown.inputs.link).lowestPercent))
-        .arg(QString::asprintf("%+.3f", BudgetPercent(point, m_shown.inputs.link).highestPercent))
+        .arg(QString::fromStdString(FractionText(deviation * 100, target, 3, true)))
+        .arg(SignedPercent(BudgetPercent(point, m_shown.inputs.link).lowestPercent))
+        .arg(SignedPercent(BudgetPercent(point, m_shown.inputs.link).highestPercent))
         .arg(point.settings.divisor, 4, 16, QLatin1Char('0'))
         .arg(point.settings.timesClock, 2, 16, QLatin1Char('0'))
         .arg(point.settings.prescaler, 2, 16, QLatin1Char('0'));
