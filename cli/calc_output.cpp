@@ -32,24 +32,13 @@ void CCalcOutput::Flush() {
 }
 
 void CReportStream::Write(const Report& part) {
-    switch (m_format) {
-        case Format::Json:
-            m_output.Write(RenderJsonLines(part));
-            break;
-        case Format::Csv: {
-            const std::string text = RenderCsv(part);
-            // Every part begins with the same header row; the first one keeps it.
-            m_output.Write(m_started ? std::string_view(text).substr(text.find("\r\n") + 2)
-                                     : std::string_view(text));
-            break;
-        }
-        case Format::Text:
-            if (m_wroteRows && !part.rows.empty()) {
-                m_output.Write("\n");
-            }
-            m_output.Write(RenderLines(part));
-            m_wroteRows = m_wroteRows || !part.rows.empty();
-            break;
+    if (!m_renderer) {
+        m_renderer.emplace(part.columns, m_format == Format::Json  ? ReportFormat::JsonLines
+                                         : m_format == Format::Csv ? ReportFormat::Csv
+                                                                   : m_text);
+        m_output.Write(m_renderer->Head());
     }
-    m_started = true;
+    for (const ReportRow& row : part.rows) {
+        m_output.Write(m_renderer->Row(row));
+    }
 }

@@ -4,6 +4,7 @@
 // first failed write instead of after the whole input.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -33,16 +34,18 @@ private:
 };
 
 // One report written a part at a time as if whole: in CSV the header row only once, as text
-// its rows as lines, a blank line apart; JSON Lines as they are.
+// its rows as lines, a blank line apart (or as a table under one header line); JSON Lines as
+// they are.
 class CReportStream {
 public:
-    CReportStream(CCalcOutput& output, Format format) : m_output(output), m_format(format) {}
+    CReportStream(CCalcOutput& output, Format format, ReportFormat text = ReportFormat::Lines)
+        : m_output(output), m_format(format), m_text(text) {}
     // Writes part's rows (the header too, the first time); throws OutputLost.
     void Write(const Report& part);
 
 private:
     CCalcOutput& m_output;
     Format m_format;
-    bool m_started = false;    // the CSV header is written
-    bool m_wroteRows = false;  // a text row is written: the next one after a blank line
+    ReportFormat m_text;
+    std::optional<CReportRenderer> m_renderer;  // from the first part's columns
 };

@@ -6,6 +6,7 @@
 #include "cli/calc_runners.h"
 #include "cli/rate_input.h"
 #include "service/exhaustive_query.h"
+#include "service/json_writer.h"
 #include "service/link_tables.h"
 #include "service/reports.h"
 
@@ -32,13 +33,14 @@ int RunExhaustiveMode(const CalcRun& run) {
                         calculator ? std::optional(calculator->settings) : std::nullopt);
         if (request.format == Format::Json && request.best && request.alternatives != 0) {
             // One object per rate, its ranked settings inside.
-            std::string list;
+            CJsonWriter json;
+            WriteMembers(json.BeginObject(), best.columns, best.rows.front());
+            json.Key("alternatives").BeginArray();
             for (const ReportRow& row : ranked.rows) {
-                list += list.empty() ? "" : ",";
-                list += JsonObjectOpen(ranked, row) + "}";
+                WriteMembers(json.BeginObject(), ranked.columns, row);
+                json.EndObject();
             }
-            run.out.Write(JsonObjectOpen(best, best.rows.front()) + ",\"alternatives\":[" + list +
-                          "]}\n");
+            run.out.Write(json.EndArray().EndObject().Text() + "\n");
             continue;
         }
         if (request.format != Format::Text) {

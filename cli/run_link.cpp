@@ -7,6 +7,7 @@
 
 #include "cli/calc_runners.h"
 #include "cli/rate_input.h"
+#include "service/json_writer.h"
 #include "service/link_tables.h"
 #include "service/reports.h"
 
@@ -31,8 +32,10 @@ int RunPairMode(const CalcRun& run) {
             report.rows.back().back() = ReportCell::Text(kAboveBound);
         }
         if (json) {
-            run.out.Write(JsonObjectOpen(report, report.rows.back()) +
-                          ",\"farEnd\":" + FarEndJson(farEnd, desired, farSetting) + "}\n");
+            CJsonWriter line;
+            WriteMembers(line.BeginObject(), report.columns, report.rows.back());
+            WriteFarEnd(line.Key("farEnd"), farEnd, desired, farSetting);
+            run.out.Write(line.EndObject().Text() + "\n");
         } else {
             stream.Write(report);
         }
@@ -46,18 +49,14 @@ int RunTableMode(const CalcRun& run) {
     const ClockConfig& c = request.config;
     const uint32_t clock = ScaleClock(c.crystalHz, c.clockScale);
     int status = kAllAccepted;
-    std::vector<StandardRateRow> rows;  // for a text table, whose widths need every row
-    CReportStream stream(run.out, request.format);
-    bool written = false;
+    // Each row as it is computed, as text a table whose columns need no later row.
+    CReportStream stream(run.out, request.format, ReportFormat::Table);
+    stream.Write(StandardRateReport(clock, {}, request.link.farEndUart));  // the header
     const auto add = [&](uint32_t rate) {
-        StandardRateRow row = RateRowFor(c.crystalHz, c.clockScale, c.maxBaud, rate, request.link);
+        const StandardRateRow row =
+            RateRowFor(c.crystalHz, c.clockScale, c.maxBaud, rate, request.link);
         status = row.calculator || row.best ? status : kSomeRefused;
-        if (request.format == Format::Text) {
-            rows.push_back(std::move(row));
-        } else {
-            stream.Write(StandardRateReport(clock, {row}, request.link.farEndUart));
-            written = true;
-        }
+        stream.Write(StandardRateReport(clock, {row}, request.link.farEndUart));
     };
     for (const uint32_t rate : StandardRatesUpTo(c.maxBaud)) {
         add(rate);
@@ -66,10 +65,6 @@ int RunTableMode(const CalcRun& run) {
     // the ones already listed.
     for (uint32_t rate = 0; run.rates.Next(rate);) {
         add(rate);
-    }
-    if (request.format == Format::Text || !written) {  // an empty CSV table: its header
-        run.out.Write(
-            Render(StandardRateReport(clock, rows, request.link.farEndUart), request.format));
     }
     return status;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "model/int128.h"
+#include "service/json_writer.h"
 #include "service/number_text.h"
 #include "service/value_reading.h"
 
@@ -165,21 +166,51 @@ std::string FarEndRegistersText(FarEndKind kind, const FarEndSetting& s) {
            " ps=0x" + HexText(s.registers[2], 2);
 }
 
-std::string FarEndRegistersJson(FarEndKind kind, const FarEndSetting& s) {
-    const auto member = [](const char* key, uint32_t value) {
-        return std::string("\"") + key + "\":" + WholeText(value);
-    };
+void WriteFarEndRegisters(CJsonWriter& json, FarEndKind kind, const FarEndSetting& s) {
+    json.BeginObject();
     switch (kind) {
         case FarEndKind::Plain16:
         case FarEndKind::Plain8:
-            return "{" + member("D", s.registers[0]) + "}";
+            json.Key("D").Whole(s.registers[0]);
+            break;
         case FarEndKind::Fraction16:
-            return "{" + member("D", s.registers[0]) + "," + member("F", s.registers[1]) + "}";
+            json.Key("D").Whole(s.registers[0]).Key("F").Whole(s.registers[1]);
+            break;
         case FarEndKind::Oversampled:
-            return "{" + member("OSR", s.registers[0]) + "," + member("SBR", s.registers[1]) + "}";
+            json.Key("OSR").Whole(s.registers[0]).Key("SBR").Whole(s.registers[1]);
+            break;
         case FarEndKind::Uart950:
+            json.Key("divisor").Whole(s.registers[0]).Key("timesClock").Whole(s.registers[1]);
+            json.Key("prescaler").Whole(s.registers[2]);
             break;
     }
-    return "{" + member("divisor", s.registers[0]) + "," + member("timesClock", s.registers[1]) +
-           "," + member("prescaler", s.registers[2]) + "}";
+    json.EndObject();
+}
+
+size_t FarEndRegistersWidest(FarEndKind kind) {
+    // The registers at their widest: D 65535, F 15, OSR 32, SBR 8191.
+    FarEndSetting widest;
+    switch (kind) {
+        case FarEndKind::Plain16:
+        case FarEndKind::Plain8:
+        case FarEndKind::Fraction16:
+            widest.registers[0] = 65535;
+            widest.registers[1] = 15;
+            break;
+        case FarEndKind::Oversampled:
+            widest.registers[0] = 32;
+            widest.registers[1] = 8191;
+            break;
+        case FarEndKind::Uart950:
+            break;  // fixed width
+    }
+    return FarEndRegistersText(kind, widest).size();
+}
+
+size_t FarEndRegistersWidest() {
+    size_t widest = 0;
+    for (const KindName& kind : kKindNames) {
+        widest = std::max(widest, FarEndRegistersWidest(kind.kind));
+    }
+    return widest;
 }

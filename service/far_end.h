@@ -13,6 +13,8 @@
 
 #include "model/exhaustive_search.h"
 
+class CJsonWriter;
+
 enum class FarEndKind {
     Plain16,      // "16x": clock / (16 D), D 1 to 65535, receives at 16
     Plain8,       // "8x": clock / (8 D), D 1 to 65535, receives at 8
@@ -54,4 +56,7 @@ std::optional<FarEndSetting> FarEndBest(const FarEndUart& farEnd, uint32_t desir
 // The registers for people, "D=9", "D=8 F=11", "OSR=16 SBR=9", "div=0x0024 tc=0x10 ps=0x09",
 // and for machines, a JSON object {"D":9}.
 std::string FarEndRegistersText(FarEndKind kind, const FarEndSetting& setting);
-std::string FarEndRegistersJson(FarEndKind kind, const FarEndSetting& setting);
+void WriteFarEndRegisters(CJsonWriter& json, FarEndKind kind, const FarEndSetting& setting);
+// The widest FarEndRegistersText of a kind, or of any kind.
+size_t FarEndRegistersWidest(FarEndKind kind);
+size_t FarEndRegistersWidest();

@@ -2,7 +2,9 @@
 #include "service/report.h"
 
 #include <algorithm>
+#include <stdexcept>
 
+#include "service/json_writer.h"
 #include "service/number_text.h"
 
 namespace {
@@ -51,17 +53,6 @@ std::string MachineWord(const ReportCell& cell) {
         default:
             return {};
     }
-}
-
-std::vector<size_t> ColumnsFor(const Report& report, Audience audience) {
-    std::vector<size_t> shown;
-    for (size_t i = 0; i < report.columns.size(); ++i) {
-        if (report.columns[i].audience == Audience::Everyone ||
-            report.columns[i].audience == audience) {
-            shown.push_back(i);
-        }
-    }
-    return shown;
 }
 
 std::string CsvField(const std::string& field) {
@@ -208,112 +199,163 @@ double CellSortValue(const ReportCell& cell) {
     }
 }
 
-std::string JsonString(const std::string& text) {
-    std::string quoted = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
-            quoted += c;
-        } else if (byte < 0x20) {
-            quoted += "\\u" + HexText(byte, 4);
-        } else {
-            quoted += c;
-        }
-    }
-    return quoted + "\"";
-}
-
-std::string CellJson(const ReportCell& cell) {
+void WriteCell(CJsonWriter& json, const ReportCell& cell) {
     switch (cell.kind) {
         case CellKind::None:
-            return "null";
+            json.Null();
+            break;
         case CellKind::Flag:
-            return MachineWord(cell);
+            json.Boolean(cell.number != 0);
+            break;
         case CellKind::Verdict:
         case CellKind::Word:
-            return JsonString(MachineWord(cell));
+            json.String(MachineWord(cell));
+            break;
         default:
-            return MachineNumber(cell);
+            json.Number(MachineNumber(cell));
+            break;
     }
+}
+
+void CheckRow(const ReportColumns& columns, const ReportRow& row) {
+    if (row.size() != columns.size()) {
+        throw std::invalid_argument("a report row of " + WholeText(row.size()) + " cells for " +
+                                    WholeText(columns.size()) + " columns");
+    }
+    for (size_t i = 0; i < row.size(); ++i) {
+        // A verdict's place may say in words why there is none ("above bound").
+        const bool remark = columns[i].kind == CellKind::Verdict && row[i].kind == CellKind::Word;
+        if (row[i].kind != CellKind::None && row[i].kind != columns[i].kind && !remark) {
+            throw std::invalid_argument("a report cell of another kind in column " +
+                                        columns[i].key);
+        }
+    }
+}
+
+void Report::Add(ReportRow row) {
+    CheckRow(columns, row);
+    rows.push_back(std::move(row));
+}
+
+void WriteMembers(CJsonWriter& json, const ReportColumns& columns, const ReportRow& row) {
+    CheckRow(columns, row);
+    for (size_t i = 0; i < columns.size(); ++i) {
+        if (columns[i].audience != Audience::People) {
+            json.Key(columns[i].key);
+            WriteCell(json, row[i]);
+        }
+    }
+}
+
+CReportRenderer::CReportRenderer(ReportColumns columns, ReportFormat format)
+    : m_columns(std::move(columns)), m_format(format) {
+    const Audience audience = format == ReportFormat::Table || format == ReportFormat::Lines
+                                  ? Audience::People
+                                  : Audience::Machines;
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        if (m_columns[i].audience == Audience::Everyone || m_columns[i].audience == audience) {
+            m_shown.push_back(i);
+        }
+    }
+}
+
+namespace {
+
+// text right-aligned in a column of width, two spaces apart from the one before it.
+void AppendAligned(std::string& line, bool first, size_t width, const std::string& text) {
+    line.append(first ? 0 : 2, ' ');
+    line.append(width > text.size() ? width - text.size() : 0, ' ');
+    line += text;
+}
+
+size_t Width(const ReportColumn& column) {
+    return std::max(column.header.size(), column.widest);
+}
+
+}  // namespace
+
+std::string CReportRenderer::Head() const {
+    std::string text;
+    switch (m_format) {
+        case ReportFormat::Table:
+            for (size_t i = 0; i < m_shown.size(); ++i) {
+                const ReportColumn& shown = m_columns[m_shown[i]];
+                AppendAligned(text, i == 0, Width(shown), shown.header);
+            }
+            return text + "\n";
+        case ReportFormat::Csv:
+            for (size_t i = 0; i < m_shown.size(); ++i) {
+                text += i == 0 ? "" : ",";
+                text += CsvField(m_columns[m_shown[i]].key);
+            }
+            return text + "\r\n";
+        case ReportFormat::Lines:
+        case ReportFormat::JsonLines:
+            break;
+    }
+    return text;
+}
+
+std::string CReportRenderer::Row(const ReportRow& row) {
+    CheckRow(m_columns, row);
+    std::string text;
+    switch (m_format) {
+        case ReportFormat::Table:
+            for (size_t i = 0; i < m_shown.size(); ++i) {
+                AppendAligned(text, i == 0, Width(m_columns[m_shown[i]]),
+                              CellText(row[m_shown[i]]));
+            }
+            text += '\n';
+            break;
+        case ReportFormat::Lines:
+            text = m_rowWritten ? "\n" : "";
+            for (const size_t column : m_shown) {
+                text += m_columns[column].header + " : " + CellText(row[column], "N/A") + "\n";
+            }
+            break;
+        case ReportFormat::Csv:
+            for (size_t i = 0; i < m_shown.size(); ++i) {
+                const ReportCell& cell = row[m_shown[i]];
+                const std::string word = MachineWord(cell);
+                text += i == 0 ? "" : ",";
+                text += CsvField(word.empty() ? MachineNumber(cell) : word);
+            }
+            text += "\r\n";
+            break;
+        case ReportFormat::JsonLines: {
+            CJsonWriter json;
+            json.BeginObject();
+            WriteMembers(json, m_columns, row);
+            json.EndObject();
+            text = json.Text() + "\n";
+            break;
+        }
+    }
+    m_rowWritten = true;
+    return text;
+}
+
+std::string Render(const Report& report, ReportFormat format) {
+    CReportRenderer renderer(report.columns, format);
+    std::string text = renderer.Head();
+    for (const ReportRow& row : report.rows) {
+        text += renderer.Row(row);
+    }
+    return text;
 }
 
 std::string RenderTable(const Report& report) {
-    const std::vector<size_t> shown = ColumnsFor(report, Audience::People);
-    std::vector<std::vector<std::string>> lines(1);
-    for (const size_t column : shown) {
-        lines[0].push_back(report.columns[column].header);
-    }
-    for (const ReportRow& row : report.rows) {
-        std::vector<std::string>& line = lines.emplace_back();
-        for (const size_t column : shown) {
-            line.push_back(CellText(row[column]));
-        }
-    }
-    std::vector<size_t> widths(shown.size(), 0);
-    for (const std::vector<std::string>& line : lines) {
-        for (size_t i = 0; i < line.size(); ++i) {
-            widths[i] = std::max(widths[i], line[i].size());
-        }
-    }
-    std::string text;
-    for (const std::vector<std::string>& line : lines) {
-        for (size_t i = 0; i < line.size(); ++i) {
-            text.append(i == 0 ? 0 : 2, ' ');
-            text.append(widths[i] - line[i].size(), ' ');  // right-aligned
-            text += line[i];
-        }
-        text += '\n';
-    }
-    return text;
+    return Render(report, ReportFormat::Table);
 }
 
 std::string RenderLines(const Report& report) {
-    std::string text;
-    for (size_t row = 0; row < report.rows.size(); ++row) {
-        text += row == 0 ? "" : "\n";
-        for (const size_t column : ColumnsFor(report, Audience::People)) {
-            text += report.columns[column].header + " : " +
-                    CellText(report.rows[row][column], "N/A") + "\n";
-        }
-    }
-    return text;
+    return Render(report, ReportFormat::Lines);
 }
 
 std::string RenderCsv(const Report& report) {
-    const std::vector<size_t> columns = ColumnsFor(report, Audience::Machines);
-    std::string text;
-    for (size_t i = 0; i < columns.size(); ++i) {
-        text += i == 0 ? "" : ",";
-        text += CsvField(report.columns[columns[i]].key);
-    }
-    text += "\r\n";
-    for (const ReportRow& row : report.rows) {
-        for (size_t i = 0; i < columns.size(); ++i) {
-            const ReportCell& cell = row[columns[i]];
-            const std::string word = MachineWord(cell);
-            text += i == 0 ? "" : ",";
-            text += CsvField(word.empty() ? MachineNumber(cell) : word);
-        }
-        text += "\r\n";
-    }
-    return text;
-}
-
-std::string JsonObjectOpen(const Report& report, const ReportRow& row) {
-    const std::vector<size_t> columns = ColumnsFor(report, Audience::Machines);
-    std::string text = "{";
-    for (size_t i = 0; i < columns.size(); ++i) {
-        text += i == 0 ? "" : ",";
-        text += JsonString(report.columns[columns[i]].key) + ":" + CellJson(row[columns[i]]);
-    }
-    return text;
+    return Render(report, ReportFormat::Csv);
 }
 
 std::string RenderJsonLines(const Report& report) {
-    std::string text;
-    for (const ReportRow& row : report.rows) {
-        text += JsonObjectOpen(report, row) + "}\n";
-    }
-    return text;
+    return Render(report, ReportFormat::JsonLines);
 }

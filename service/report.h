@@ -55,17 +55,32 @@ struct ReportCell {
 // only (CSV and JSON, e.g. the desired rate on every row of a ranking).
 enum class Audience { Everyone, People, Machines };
 
+// A column, declared once with its report: every row is built against the columns, one cell
+// each, of the column's kind or none.
 struct ReportColumn {
     std::string key;     // the CSV header and the JSON key
     std::string header;  // for people: the table's header, or the label of a line
+    CellKind kind = CellKind::Word;
+    // The widest text a value of the column has for people, so that a table is laid out
+    // before its first row is known. A value wider still (a margin beyond -100 % at an extreme
+    // crystal tolerance) is written whole and moves the rest of its row.
+    size_t widest = 0;
     Audience audience = Audience::Everyone;
 };
 
+using ReportColumns = std::vector<ReportColumn>;
 using ReportRow = std::vector<ReportCell>;
 
+// Refuses (std::invalid_argument) a row that has not one cell per column, each of its
+// column's kind or none (a verdict's column may hold a word instead, saying why there is none).
+void CheckRow(const ReportColumns& columns, const ReportRow& row);
+
 struct Report {
-    std::vector<ReportColumn> columns;
+    ReportColumns columns;
     std::vector<ReportRow> rows;
+
+    // Adds a row, checked by CheckRow.
+    void Add(ReportRow row);
 };
 
 // A cell for people: registers in lowercase hex, a produced rate whole or with two decimals,
@@ -74,19 +89,44 @@ struct Report {
 std::string CellText(const ReportCell& cell, const char* none = "-");
 // A cell's value for sorting: the number it shows (a verdict by its order, ok first).
 double CellSortValue(const ReportCell& cell);
-// A cell for machines: a JSON literal (a number, an escaped string, true, false or null).
-std::string CellJson(const ReportCell& cell);
 
-// Aligned columns under a header line, right-aligned.
+class CJsonWriter;
+// A cell as a JSON value: a number, a string, true, false or null.
+void WriteCell(CJsonWriter& json, const ReportCell& cell);
+// A row's cells for machines as members of the object json has open.
+void WriteMembers(CJsonWriter& json, const ReportColumns& columns, const ReportRow& row);
+
+enum class ReportFormat {
+    Table,      // a header line over right-aligned columns of fixed widths
+    Lines,      // each row as "Header : text" lines, N/A where a value is missing, a blank line
+                // between rows
+    Csv,        // RFC 4180: the keys as a header row, one record per row, CRLF line ends,
+                // numbers as numbers, verdicts and flags as words, a missing value empty
+    JsonLines,  // one object per row, keyed as the columns
+};
+
+// A report rendered a row at a time, as its rows are produced, keeping none: Head() first (the
+// table's header line or the CSV header row; nothing for lines and JSON), then Row() for each
+// row. A table's columns are as wide as their header or their widest value, whichever is
+// wider.
+class CReportRenderer {
+public:
+    CReportRenderer(ReportColumns columns, ReportFormat format);
+
+    std::string Head() const;
+    // One row's text; refuses a row as CheckRow does.
+    std::string Row(const ReportRow& row);
+
+private:
+    ReportColumns m_columns;
+    ReportFormat m_format;
+    std::vector<size_t> m_shown;  // the columns of the format's audience
+    bool m_rowWritten = false;    // lines: the next row after a blank line
+};
+
+// A whole report at once, as CReportRenderer renders it.
+std::string Render(const Report& report, ReportFormat format);
 std::string RenderTable(const Report& report);
-// Each row as "Header : text" lines, N/A where a value is missing; rows apart by a blank line.
 std::string RenderLines(const Report& report);
-// RFC 4180: the keys as a header row, one record per row, CRLF line ends, numbers as numbers,
-// verdicts and flags as words, a missing value as an empty field.
 std::string RenderCsv(const Report& report);
-// JSON Lines: one object per row, keyed as the columns.
 std::string RenderJsonLines(const Report& report);
-// One row as a JSON object without its closing brace, for a caller that adds members.
-std::string JsonObjectOpen(const Report& report, const ReportRow& row);
-// A string as a JSON string literal.
-std::string JsonString(const std::string& text);

@@ -2,31 +2,85 @@
 #include "service/reports.h"
 #include "service/algorithm_survey.h"
 #include "service/exhaustive_query.h"
+#include "service/json_writer.h"
 #include "service/number_text.h"
 #include "service/standard_rates.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 namespace {
 
 using Cell = ReportCell;
+using Kind = CellKind;
+
+// The widest texts of the columns' values, so that a table is laid out before its rows.
+constexpr size_t kRateWidth = 10;      // a 32-bit rate or count: 4294967295
+constexpr size_t kProducedWidth = 13;  // at most a quarter of a 32-bit clock: 1073741823.75
+// A setting's deviation from the desired rate: within the window of a far end at most ten
+// percent away, -11.100 %.
+constexpr size_t kDeviationWidth = 9;
+constexpr size_t kMarginWidth = 10;    // -100.000 %
+constexpr size_t kToleranceWidth = 8;  // at most +6.667 % (five data bits, 16-fold)
+constexpr size_t kRatioWidth = 8;      // 1.000000
+constexpr size_t kShareWidth = 9;      // 100.000 %
+constexpr size_t kVerdictWidth = 5;    // fails
+constexpr size_t kFlagWidth = 3;       // yes
+constexpr size_t kCountWidth = 7;      // a survey's count, at most 4500000
+// A decoding against its nearest standard rate: a quarter of a 32-bit clock is 26743 % above
+// 4000000, the highest.
+constexpr size_t kDecodedPercentWidth = 12;
+
+size_t DigitsOf(uint64_t value) {
+    return WholeText(value).size();
+}
 
 ReportCell RateOrNone(uint32_t rate) {
     return rate != 0 ? Cell::Whole(rate) : Cell::Empty();
 }
 
-// The three registers in the window's hex formats, or none.
-void AddRegisters(ReportRow& row, const UartSettings* settings) {
-    row.push_back(settings ? Cell::Hex(settings->divisor, 4) : Cell::Empty());
-    row.push_back(settings ? Cell::Hex(settings->timesClock, 2) : Cell::Empty());
-    row.push_back(settings ? Cell::Hex(settings->prescaler, 2) : Cell::Empty());
+// The three registers in the window's hex formats under the headers given.
+ReportColumns RegisterColumns(const std::string& prefix, const char* divisor,
+                              const char* timesClock, const char* prescaler) {
+    const auto key = [&prefix](const char* name, const char* capitalised) {
+        return prefix.empty() ? std::string(name) : prefix + capitalised;
+    };
+    return {{key("divisor", "Divisor"), divisor, Kind::Register, 4},
+            {key("timesClock", "TimesClock"), timesClock, Kind::Register, 2},
+            {key("prescaler", "Prescaler"), prescaler, Kind::Register, 2}};
 }
 
-// A setting's exact produced rate, deviation, margin and verdict, or none.
+// The registers' cells, or none.
+void AddRegisters(ReportRow& row, const UartSettings* settings) {
+    if (settings == nullptr) {
+        row.insert(row.end(), RegisterColumns("", "", "", "").size(), Cell::Empty());
+        return;
+    }
+    row.push_back(Cell::Hex(settings->divisor, 4));
+    row.push_back(Cell::Hex(settings->timesClock, 2));
+    row.push_back(Cell::Hex(settings->prescaler, 2));
+}
+
+// A setting's exact produced rate, deviation, margin and verdict ("best": bestProduced).
+ReportColumns JudgementColumns(const std::string& prefix) {
+    if (prefix.empty()) {
+        return {{"produced", "produced", Kind::Rate, kProducedWidth},
+                {"deviationPercent", "deviation", Kind::Deviation, kDeviationWidth},
+                {"marginPercent", "margin", Kind::Percent, kMarginWidth},
+                {"verdict", "verdict", Kind::Verdict, kVerdictWidth}};
+    }
+    return {{prefix + "Produced", prefix + " produced", Kind::Rate, kProducedWidth},
+            {prefix + "DeviationPercent", prefix + " deviation", Kind::Deviation, kDeviationWidth},
+            {prefix + "MarginPercent", prefix + " margin", Kind::Percent, kMarginWidth},
+            {prefix + "Verdict", prefix + " verdict", Kind::Verdict, kVerdictWidth}};
+}
+
+// The cells of JudgementColumns, or none.
 void AddJudgement(ReportRow& row, uint32_t clock, const UartSettings* settings,
                   const LinkMargin* margin) {
     if (settings == nullptr || margin == nullptr) {
-        row.insert(row.end(), 4, Cell::Empty());
+        row.insert(row.end(), JudgementColumns("").size(), Cell::Empty());
         return;
     }
     row.push_back(Cell::Produced(ProducedRateOf(clock, *settings)));
@@ -35,36 +89,35 @@ void AddJudgement(ReportRow& row, uint32_t clock, const UartSettings* settings,
     row.push_back(margin->judged ? Cell::Judged(margin->verdict) : Cell::Empty());
 }
 
-// The columns of AddRegisters and AddJudgement, keyed after prefix ("best": bestDivisor).
-void AddSettingColumns(Report& report, const std::string& prefix) {
-    const char* names[][3] = {{"divisor", "Divisor", "div"},
-                              {"timesClock", "TimesClock", "tc"},
-                              {"prescaler", "Prescaler", "ps"},
-                              {"produced", "Produced", "produced"},
-                              {"deviationPercent", "DeviationPercent", "deviation"},
-                              {"marginPercent", "MarginPercent", "margin"},
-                              {"verdict", "Verdict", "verdict"}};
-    for (const auto& name : names) {
-        report.columns.push_back(prefix.empty()
-                                     ? ReportColumn{name[0], name[2]}
-                                     : ReportColumn{prefix + name[1], prefix + " " + name[2]});
-    }
-}
+// A far end's registers (as text), exact rate and deviation from desired.
+struct FarEndCells {
+    ReportCell registers;
+    ReportCell produced;
+    ReportCell deviation;
+};
 
-// A far end's registers (as text), exact rate and deviation from desired, or none.
-void AddFarEnd(ReportRow& row, const FarEndUart& farEnd, uint32_t desired,
-               const std::optional<FarEndSetting>& setting) {
+FarEndCells FarEndOf(const FarEndUart& farEnd, uint32_t desired,
+                     const std::optional<FarEndSetting>& setting) {
     if (!setting) {
-        row.insert(row.end(), 3, Cell::Empty());
-        return;
+        return {};
     }
     const ProducedRate& rate = setting->produced;
     // (N - b D) / (b D): N below 2^35, b D below 2^60.
     const uint64_t target = uint64_t{desired} * rate.denominator;
-    row.push_back(Cell::Text(FarEndRegistersText(farEnd.kind, *setting)));
-    row.push_back(Cell::Produced(rate));
-    row.push_back(Cell::Deviation(
-        static_cast<int64_t>(rate.numerator) - static_cast<int64_t>(target), target));
+    return {Cell::Text(FarEndRegistersText(farEnd.kind, *setting)), Cell::Produced(rate),
+            Cell::Deviation(static_cast<int64_t>(rate.numerator) - static_cast<int64_t>(target),
+                            target)};
+}
+
+ReportColumns FarEndColumns(const char* registers, const char* produced, const char* deviation,
+                            size_t registersWidest) {
+    return {{"farEndRegisters", registers, Kind::Word, registersWidest},
+            {"farEndProduced", produced, Kind::Rate, kProducedWidth},
+            {"farEndDeviationPercent", deviation, Kind::Deviation, kDeviationWidth}};
+}
+
+void AddFarEnd(ReportRow& row, const FarEndCells& cells) {
+    row.insert(row.end(), {cells.registers, cells.produced, cells.deviation});
 }
 
 // The prescaler in eighths as the factor it divides by, e.g. 9 as 1.125.
@@ -72,18 +125,23 @@ std::string PrescalerFactor(uint8_t prescaler) {
     return FractionText(prescaler, 8, 3);
 }
 
+void Append(ReportColumns& columns, const ReportColumns& more) {
+    columns.insert(columns.end(), more.begin(), more.end());
+}
+
 }  // namespace
 
 Report QueryReport() {
-    return {{{"desired", "Desired Baudrate"},
-             {"accepted", "Accepted", Audience::Machines},
-             {"exactRate", "Exact Baudrate"},
-             {"divisor", "Divisor Value"},
-             {"timesClock", "Times Clock Value"},
-             {"prescaler", "Clock Prescaler"},
-             {"nextHigherRate", "Next Higher Possible Baudrate"},
-             {"nextLowerRate", "Next Lower Possible Baudrate"}},
-            {}};
+    Report report{{{"desired", "Desired Baudrate", Kind::Number, kRateWidth},
+                   {"accepted", "Accepted", Kind::Flag, kFlagWidth, Audience::Machines},
+                   {"exactRate", "Exact Baudrate", Kind::Number, kRateWidth}},
+                  {}};
+    Append(report.columns,
+           RegisterColumns("", "Divisor Value", "Times Clock Value", "Clock Prescaler"));
+    Append(report.columns,
+           {{"nextHigherRate", "Next Higher Possible Baudrate", Kind::Number, kRateWidth},
+            {"nextLowerRate", "Next Lower Possible Baudrate", Kind::Number, kRateWidth}});
+    return report;
 }
 
 void AddQueryRow(Report& report, uint32_t desired, const RateQueryResult& result) {
@@ -94,22 +152,31 @@ void AddQueryRow(Report& report, uint32_t desired, const RateQueryResult& result
     AddRegisters(row, result.exactRate != 0 ? &settings : nullptr);
     row.push_back(RateOrNone(result.nextHigherRate));
     row.push_back(RateOrNone(result.nextLowerRate));
-    report.rows.push_back(std::move(row));
+    report.Add(std::move(row));
 }
 
+namespace {
+
+ReportColumns ExhaustiveJudgementColumns() {
+    return {{"exactRate", "Exact Baudrate", Kind::Rate, kProducedWidth},
+            {"deviationPercent", "Deviation", Kind::Deviation, kDeviationWidth},
+            {"marginPercent", "Link Margin", Kind::Percent, kMarginWidth},
+            {"verdict", "Link Verdict", Kind::Verdict, kVerdictWidth}};
+}
+
+}  // namespace
+
 Report ExhaustiveReport() {
-    return {{{"desired", "Desired Baudrate"},
-             {"accepted", "Reachable"},
-             {"exactRate", "Exact Baudrate"},
-             {"deviationPercent", "Deviation"},
-             {"marginPercent", "Link Margin"},
-             {"verdict", "Link Verdict"},
-             {"divisor", "Divisor Value"},
-             {"timesClock", "Times Clock Value"},
-             {"prescaler", "Clock Prescaler"},
-             {"nextHigherRate", "Next Higher Possible Baudrate"},
-             {"nextLowerRate", "Next Lower Possible Baudrate"}},
-            {}};
+    Report report{{{"desired", "Desired Baudrate", Kind::Number, kRateWidth},
+                   {"accepted", "Reachable", Kind::Flag, kFlagWidth}},
+                  {}};
+    Append(report.columns, ExhaustiveJudgementColumns());
+    Append(report.columns,
+           RegisterColumns("", "Divisor Value", "Times Clock Value", "Clock Prescaler"));
+    Append(report.columns,
+           {{"nextHigherRate", "Next Higher Possible Baudrate", Kind::Number, kRateWidth},
+            {"nextLowerRate", "Next Lower Possible Baudrate", Kind::Number, kRateWidth}});
+    return report;
 }
 
 void AddExhaustiveRow(Report& report, uint32_t clock, uint32_t desired,
@@ -123,30 +190,30 @@ void AddExhaustiveRow(Report& report, uint32_t clock, uint32_t desired,
         row.push_back(Cell::Percentage(margin.marginPercent));
         row.push_back(Cell::Judged(margin.verdict));
     } else {
-        row.insert(row.end(), 4, Cell::Empty());
+        row.insert(row.end(), ExhaustiveJudgementColumns().size(), Cell::Empty());
     }
     AddRegisters(row, found ? &result.best : nullptr);
     row.push_back(RateOrNone(result.nextHigherRate));
     row.push_back(RateOrNone(result.nextLowerRate));
-    report.rows.push_back(std::move(row));
+    report.Add(std::move(row));
 }
 
 Report SettingsReport() {
-    return {{{"desired", "desired", Audience::Machines},
-             {"rank", "rank"},
-             {"divisor", "div"},
-             {"divisorDecimal", "(dec)", Audience::People},
-             {"timesClock", "tc"},
-             {"timesClockDecimal", "(dec)", Audience::People},
-             {"prescaler", "ps"},
-             {"prescalerDecimal", "(dec)", Audience::People},
-             {"prescalerFactor", "factor", Audience::People},
-             {"produced", "produced"},
-             {"deviationPercent", "deviation"},
-             {"tolerancePercent", "tolerance"},
-             {"marginPercent", "margin"},
-             {"verdict", "verdict"},
-             {"calculator", "calculator"}},
+    return {{{"desired", "desired", Kind::Number, kRateWidth, Audience::Machines},
+             {"rank", "rank", Kind::Number, 6},  // at most 100000
+             {"divisor", "div", Kind::Register, 4},
+             {"divisorDecimal", "(dec)", Kind::Number, 5, Audience::People},
+             {"timesClock", "tc", Kind::Register, 2},
+             {"timesClockDecimal", "(dec)", Kind::Number, 2, Audience::People},
+             {"prescaler", "ps", Kind::Register, 2},
+             {"prescalerDecimal", "(dec)", Kind::Number, 3, Audience::People},
+             {"prescalerFactor", "factor", Kind::Word, 7, Audience::People},  // x31.875
+             {"produced", "produced", Kind::Rate, kProducedWidth},
+             {"deviationPercent", "deviation", Kind::Deviation, kDeviationWidth},
+             {"tolerancePercent", "tolerance", Kind::Percent, kToleranceWidth},
+             {"marginPercent", "margin", Kind::Percent, kMarginWidth},
+             {"verdict", "verdict", Kind::Verdict, kVerdictWidth},
+             {"calculator", "calculator", Kind::Flag, kFlagWidth}},
             {}};
 }
 
@@ -156,15 +223,15 @@ void AddSettingsRows(Report& report, uint32_t clock, uint32_t desired,
     uint64_t rank = 0;
     for (const UartSettings& s : ranked) {
         const LinkMargin margin = JudgeLink(clock, s, desired, link);
-        report.rows.push_back(
-            {Cell::Whole(desired), Cell::Whole(++rank), Cell::Hex(s.divisor, 4),
-             Cell::Whole(s.divisor), Cell::Hex(s.timesClock, 2), Cell::Whole(s.timesClock),
-             Cell::Hex(s.prescaler, 2), Cell::Whole(s.prescaler),
-             Cell::Text("x" + PrescalerFactor(s.prescaler)),
-             Cell::Produced(ProducedRateOf(clock, s)),
-             Cell::Deviation(margin.errorNumerator, margin.errorDenominator),
-             Cell::Percentage(margin.tolerancePercent), Cell::Percentage(margin.marginPercent),
-             Cell::Judged(margin.verdict), Cell::YesNo(calculatorChoice == s)});
+        report.Add({Cell::Whole(desired), Cell::Whole(++rank), Cell::Hex(s.divisor, 4),
+                    Cell::Whole(s.divisor), Cell::Hex(s.timesClock, 2), Cell::Whole(s.timesClock),
+                    Cell::Hex(s.prescaler, 2), Cell::Whole(s.prescaler),
+                    Cell::Text("x" + PrescalerFactor(s.prescaler)),
+                    Cell::Produced(ProducedRateOf(clock, s)),
+                    Cell::Deviation(margin.errorNumerator, margin.errorDenominator),
+                    Cell::Percentage(margin.tolerancePercent),
+                    Cell::Percentage(margin.marginPercent), Cell::Judged(margin.verdict),
+                    Cell::YesNo(calculatorChoice == s)});
     }
 }
 
@@ -180,31 +247,31 @@ CoverageCounts CountCoverage() {
 }
 
 Report CoverageReport(const CoverageCounts& counts) {
-    Report report{{{"clock", "Clock"},
-                   {"rates", "Rates"},
-                   {"legacy", "Legacy algorithm"},
-                   {"legacyShare", "Legacy share"},
-                   {"current", "Current search"},
-                   {"currentShare", "Current share"},
-                   {"exhaustive", "Exhaustive search"},
-                   {"exhaustiveShare", "Exhaustive share"}},
+    Report report{{{"clock", "Clock", Kind::Number, kRateWidth},
+                   {"rates", "Rates", Kind::Number, kRateWidth},
+                   {"legacy", "Legacy algorithm", Kind::Number, kRateWidth},
+                   {"legacyShare", "Legacy share", Kind::Share, kShareWidth},
+                   {"current", "Current search", Kind::Number, kRateWidth},
+                   {"currentShare", "Current share", Kind::Share, kShareWidth},
+                   {"exhaustive", "Exhaustive search", Kind::Number, kRateWidth},
+                   {"exhaustiveShare", "Exhaustive share", Kind::Share, kShareWidth}},
                   {}};
-    report.rows.push_back({Cell::Whole(counts.clock), Cell::Whole(counts.rates),
-                           Cell::Whole(counts.legacy), Cell::Share(counts.legacy, counts.rates),
-                           Cell::Whole(counts.current), Cell::Share(counts.current, counts.rates),
-                           Cell::Whole(counts.exhaustive),
-                           Cell::Share(counts.exhaustive, counts.rates)});
+    report.Add({Cell::Whole(counts.clock), Cell::Whole(counts.rates), Cell::Whole(counts.legacy),
+                Cell::Share(counts.legacy, counts.rates), Cell::Whole(counts.current),
+                Cell::Share(counts.current, counts.rates), Cell::Whole(counts.exhaustive),
+                Cell::Share(counts.exhaustive, counts.rates)});
     return report;
 }
 
 Report SurveyReport(const AlgorithmStats& legacy, const AlgorithmStats& current) {
-    Report report{{{"algorithm", "algorithm"},
-                   {"attemptedRates", "attempted"},
-                   {"possibleRates", "possible"},
-                   {"averageTcr", "average TCR"}},
+    Report report{{{"algorithm", "algorithm", Kind::Word, 7},  // current
+                   {"attemptedRates", "attempted", Kind::Number, kCountWidth},
+                   {"possibleRates", "possible", Kind::Number, kCountWidth},
+                   {"averageTcr", "average TCR", Kind::Number, 2}},
                   {}};
     for (uint32_t t = 4; t <= 16; ++t) {
-        report.columns.push_back({"tcr" + std::to_string(t), "TCR " + std::to_string(t)});
+        report.columns.push_back(
+            {"tcr" + std::to_string(t), "TCR " + std::to_string(t), Kind::Number, kCountWidth});
     }
     const auto add = [&report](const char* name, const AlgorithmStats& stats) {
         ReportRow row{Cell::Text(name), Cell::Whole(stats.attemptedRates),
@@ -212,7 +279,7 @@ Report SurveyReport(const AlgorithmStats& legacy, const AlgorithmStats& current)
         for (uint32_t t = 4; t <= 16; ++t) {
             row.push_back(Cell::Whole(stats.tcrCounts[t - 1]));
         }
-        report.rows.push_back(std::move(row));
+        report.Add(std::move(row));
     };
     add("legacy", legacy);
     add("current", current);
@@ -221,19 +288,21 @@ Report SurveyReport(const AlgorithmStats& legacy, const AlgorithmStats& current)
 
 Report StandardRateReport(uint32_t clock, const std::vector<StandardRateRow>& rows,
                           const std::optional<FarEndUart>& farEnd) {
-    Report report{{{"rate", "rate"}}, {}};
+    Report report{{{"rate", "rate", Kind::Number, kRateWidth}}, {}};
     if (farEnd) {
-        report.columns.push_back({"farEndRegisters", "far end"});
-        report.columns.push_back({"farEndProduced", "far produced"});
-        report.columns.push_back({"farEndDeviationPercent", "far deviation"});
+        Append(report.columns, FarEndColumns("far end", "far produced", "far deviation",
+                                             FarEndRegistersWidest(farEnd->kind)));
     }
-    report.columns.push_back({"accepted", "calculator"});
-    AddSettingColumns(report, "");
-    AddSettingColumns(report, "best");
+    report.columns.push_back({"accepted", "calculator", Kind::Flag, kFlagWidth});
+    Append(report.columns, RegisterColumns("", "div", "tc", "ps"));
+    Append(report.columns, JudgementColumns(""));
+    report.columns.back().widest = std::string_view(kAboveBound).size();
+    Append(report.columns, RegisterColumns("best", "best div", "best tc", "best ps"));
+    Append(report.columns, JudgementColumns("best"));
     for (const StandardRateRow& rate : rows) {
         ReportRow row{Cell::Whole(rate.rate)};
         if (farEnd) {
-            AddFarEnd(row, *farEnd, rate.rate, rate.farEnd);
+            AddFarEnd(row, FarEndOf(*farEnd, rate.rate, rate.farEnd));
         }
         row.push_back(Cell::YesNo(rate.calculator.has_value()));
         for (const std::optional<LinkSetting>* setting : {&rate.calculator, &rate.best}) {
@@ -244,22 +313,20 @@ Report StandardRateReport(uint32_t clock, const std::vector<StandardRateRow>& ro
                 row.back() = Cell::Text(kAboveBound);  // the verdict's place says why
             }
         }
-        report.rows.push_back(std::move(row));
+        report.Add(std::move(row));
     }
     return report;
 }
 
 Report DecodeReport(uint32_t clock, const DecodedRow& decoded) {
-    Report report{{{"divisor", "div"},
-                   {"timesClock", "tc"},
-                   {"prescaler", "ps"},
-                   {"produced", "produced"},
-                   {"nearestStandardRate", "nearest standard"},
-                   {"deviationPercent", "deviation"},
-                   {"tolerancePercent", "tolerance"},
-                   {"marginPercent", "margin"},
-                   {"verdict", "verdict"}},
-                  {}};
+    Report report{RegisterColumns("", "div", "tc", "ps"), {}};
+    Append(report.columns,
+           {{"produced", "produced", Kind::Rate, kProducedWidth},
+            {"nearestStandardRate", "nearest standard", Kind::Number, kRateWidth},
+            {"deviationPercent", "deviation", Kind::Deviation, kDecodedPercentWidth},
+            {"tolerancePercent", "tolerance", Kind::Percent, kToleranceWidth},
+            {"marginPercent", "margin", Kind::Percent, kDecodedPercentWidth},
+            {"verdict", "verdict", Kind::Verdict, kVerdictWidth}});
     const LinkMargin& margin = decoded.margin;
     ReportRow row;
     AddRegisters(row, &decoded.settings);
@@ -269,26 +336,29 @@ Report DecodeReport(uint32_t clock, const DecodedRow& decoded) {
     row.push_back(Cell::Percentage(margin.tolerancePercent));
     row.push_back(Cell::Percentage(margin.marginPercent));
     row.push_back(Cell::Judged(margin.verdict));
-    report.rows.push_back(std::move(row));
+    report.Add(std::move(row));
     return report;
 }
 
 Report CrystalReport(const std::vector<CrystalScore>& scores, size_t rateCount, size_t top) {
-    Report report{{{"rank", "rank"},
-                   {"crystalHz", "crystal Hz"},
-                   {"clock", "clock"},
-                   {"passes", "passes"},
-                   {"rates", "of"},
-                   {"exactRates", "exact"},
-                   {"worstRate", "worst rate"},
-                   {"worstMarginPercent", "worst margin"},
-                   {"worstVerdict", "verdict"},
-                   {"calculatorPasses", "calculator passes"},
-                   {"calculatorWorstMarginPercent", "calculator worst margin"}},
-                  {}};
+    // Counts of rates are at most rateCount; the ranks at most the rows shown.
+    const size_t counts = DigitsOf(rateCount);
+    Report report{
+        {{"rank", "rank", Kind::Number, DigitsOf(std::min(scores.size(), top))},
+         {"crystalHz", "crystal Hz", Kind::Number, kRateWidth},
+         {"clock", "clock", Kind::Number, kRateWidth},
+         {"passes", "passes", Kind::Number, counts},
+         {"rates", "of", Kind::Number, counts},
+         {"exactRates", "exact", Kind::Number, counts},
+         {"worstRate", "worst rate", Kind::Number, kRateWidth},
+         {"worstMarginPercent", "worst margin", Kind::Percent, kMarginWidth},
+         {"worstVerdict", "verdict", Kind::Verdict, kVerdictWidth},
+         {"calculatorPasses", "calculator passes", Kind::Number, counts},
+         {"calculatorWorstMarginPercent", "calculator worst margin", Kind::Percent, kMarginWidth}},
+        {}};
     for (size_t i = 0; i < scores.size() && i < top; ++i) {
         const CrystalScore& s = scores[i];
-        report.rows.push_back(
+        report.Add(
             {Cell::Whole(i + 1), Cell::Whole(s.crystalHz), Cell::Whole(s.clock),
              Cell::Whole(s.passes), Cell::Whole(rateCount), Cell::Whole(s.exact),
              Cell::Whole(s.worstRate),
@@ -300,27 +370,34 @@ Report CrystalReport(const std::vector<CrystalScore>& scores, size_t rateCount, 
     return report;
 }
 
+namespace {
+
+// This end's setting against the far end, all of them or none.
+ReportColumns PairJudgementColumns() {
+    return {{"produced", "Exact Baudrate", Kind::Rate, kProducedWidth},
+            {"deviationPercent", "Deviation", Kind::Deviation, kDeviationWidth},
+            {"ratio", "Ratio To Far End", Kind::Ratio, kRatioWidth},
+            {"towardsFarEnd", "Received There", Kind::Verdict, kVerdictWidth},
+            {"fromFarEnd", "Received Here", Kind::Verdict, kVerdictWidth},
+            {"marginPercent", "Link Margin", Kind::Percent, kMarginWidth},
+            {"verdict", "Link Verdict", Kind::Verdict, kVerdictWidth}};
+}
+
+}  // namespace
+
 Report PairReport(bool withFarEnd) {
-    Report report{{{"desired", "Desired Baudrate"}, {"accepted", "Accepted", Audience::Machines}},
+    Report report{{{"desired", "Desired Baudrate", Kind::Number, kRateWidth},
+                   {"accepted", "Accepted", Kind::Flag, kFlagWidth, Audience::Machines}},
                   {}};
     if (withFarEnd) {
-        report.columns.insert(report.columns.end(),
-                              {{"farEndKind", "Far End"},
-                               {"farEndClock", "Far End Clock"},
-                               {"farEndRegisters", "Far End Registers"},
-                               {"farEndProduced", "Far End Baudrate"},
-                               {"farEndDeviationPercent", "Far End Deviation"}});
+        Append(report.columns, {{"farEndKind", "Far End", Kind::Word, 8},  // 16x-frac
+                                {"farEndClock", "Far End Clock", Kind::Number, kRateWidth}});
+        Append(report.columns, FarEndColumns("Far End Registers", "Far End Baudrate",
+                                             "Far End Deviation", FarEndRegistersWidest()));
     }
-    report.columns.insert(report.columns.end(), {{"divisor", "Divisor Value"},
-                                                 {"timesClock", "Times Clock Value"},
-                                                 {"prescaler", "Clock Prescaler"},
-                                                 {"produced", "Exact Baudrate"},
-                                                 {"deviationPercent", "Deviation"},
-                                                 {"ratio", "Ratio To Far End"},
-                                                 {"towardsFarEnd", "Received There"},
-                                                 {"fromFarEnd", "Received Here"},
-                                                 {"marginPercent", "Link Margin"},
-                                                 {"verdict", "Link Verdict"}});
+    Append(report.columns,
+           RegisterColumns("", "Divisor Value", "Times Clock Value", "Clock Prescaler"));
+    Append(report.columns, PairJudgementColumns());
     return report;
 }
 
@@ -331,11 +408,11 @@ void AddPairRow(Report& report, bool withFarEnd, uint32_t clock, uint32_t desire
     if (withFarEnd) {
         row.push_back(Cell::Text(FarEndKindName(farEnd.kind)));
         row.push_back(Cell::Whole(farEnd.clock));
-        AddFarEnd(row, farEnd, desired, farSetting);
+        AddFarEnd(row, FarEndOf(farEnd, desired, farSetting));
     }
     AddRegisters(row, best ? &best->settings : nullptr);
     if (!best) {
-        row.insert(row.end(), 7, Cell::Empty());
+        row.insert(row.end(), PairJudgementColumns().size(), Cell::Empty());
     } else {
         const LinkMargin& margin = best->margin;
         row.push_back(Cell::Produced(ProducedRateOf(clock, best->settings)));
@@ -346,35 +423,40 @@ void AddPairRow(Report& report, bool withFarEnd, uint32_t clock, uint32_t desire
         row.push_back(Cell::Percentage(margin.marginPercent));
         row.push_back(Cell::Judged(margin.verdict));
     }
-    report.rows.push_back(std::move(row));
+    report.Add(std::move(row));
 }
 
-std::string FarEndJson(const FarEndUart& farEnd, uint32_t desired,
-                       const std::optional<FarEndSetting>& farSetting) {
+void WriteFarEnd(CJsonWriter& json, const FarEndUart& farEnd, uint32_t desired,
+                 const std::optional<FarEndSetting>& farSetting) {
     if (!farSetting) {
-        return "null";
+        json.Null();
+        return;
     }
-    ReportRow row;
-    AddFarEnd(row, farEnd, desired, farSetting);
-    return "{\"kind\":" + JsonString(FarEndKindName(farEnd.kind)) +
-           ",\"clock\":" + std::to_string(farEnd.clock) +
-           ",\"registers\":" + FarEndRegistersJson(farEnd.kind, *farSetting) +
-           ",\"produced\":" + CellJson(row[1]) + ",\"deviationPercent\":" + CellJson(row[2]) + "}";
+    const FarEndCells cells = FarEndOf(farEnd, desired, farSetting);
+    json.BeginObject().Key("kind").String(FarEndKindName(farEnd.kind));
+    json.Key("clock").Whole(farEnd.clock).Key("registers");
+    WriteFarEndRegisters(json, farEnd.kind, *farSetting);
+    WriteCell(json.Key("produced"), cells.produced);
+    WriteCell(json.Key("deviationPercent"), cells.deviation);
+    json.EndObject();
 }
 
 namespace {
 
 // The setting's columns of the timing reports, for audience.
 std::vector<ReportColumn> TimingSettingColumns(Audience audience) {
-    return {{"desired", "Desired Baudrate", audience},
-            {"accepted", "Accepted", Audience::Machines},
-            {"divisor", "Divisor Value", audience},
-            {"timesClock", "Times Clock Value", audience},
-            {"prescaler", "Clock Prescaler", audience},
-            {"produced", "Exact Baudrate", audience},
-            {"farEndProduced", "Far End Baudrate", audience},
-            {"marginPercent", "Link Margin", audience},
-            {"verdict", "Link Verdict", audience}};
+    ReportColumns columns{{"desired", "Desired Baudrate", Kind::Number, kRateWidth, audience},
+                          {"accepted", "Accepted", Kind::Flag, kFlagWidth, Audience::Machines}};
+    for (ReportColumn column :
+         RegisterColumns("", "Divisor Value", "Times Clock Value", "Clock Prescaler")) {
+        column.audience = audience;
+        columns.push_back(column);
+    }
+    Append(columns, {{"produced", "Exact Baudrate", Kind::Rate, kProducedWidth, audience},
+                     {"farEndProduced", "Far End Baudrate", Kind::Rate, kProducedWidth, audience},
+                     {"marginPercent", "Link Margin", Kind::Percent, kMarginWidth, audience},
+                     {"verdict", "Link Verdict", Kind::Verdict, kVerdictWidth, audience}});
+    return columns;
 }
 
 }  // namespace
@@ -385,14 +467,15 @@ Report TimingSettingReport() {
 
 Report TimingReport() {
     Report report{TimingSettingColumns(Audience::Machines), {}};
-    report.columns.insert(report.columns.end(), {{"direction", "received"},
-                                                 {"oversampling", "t"},
-                                                 {"ratio", "q"},
-                                                 {"bit", "bit"},
-                                                 {"earliest", "earliest"},
-                                                 {"latest", "latest"},
-                                                 {"edgePercent", "edge"},
-                                                 {"nearest", "nearest"}});
+    // Positions in a bit from 0 to about 1, the edge's distance within a bit.
+    Append(report.columns, {{"direction", "received", Kind::Word, 5},  // there
+                            {"oversampling", "t", Kind::Number, 2},
+                            {"ratio", "q", Kind::Ratio, kRatioWidth},
+                            {"bit", "bit", Kind::Word, 4},  // Stop
+                            {"earliest", "earliest", Kind::Ratio, kRatioWidth},
+                            {"latest", "latest", Kind::Ratio, kRatioWidth},
+                            {"edgePercent", "edge", Kind::Percent, kMarginWidth},
+                            {"nearest", "nearest", Kind::Flag, kFlagWidth}});
     return report;
 }
 
@@ -410,12 +493,12 @@ bool AddTimingRows(Report& setting, Report& bits, uint32_t clock, uint32_t desir
         row.push_back(Cell::Judged(margin.verdict));
     } else {
         row.push_back(settings ? Cell::Produced(ProducedRateOf(clock, *settings)) : Cell::Empty());
-        row.insert(row.end(), 3, Cell::Empty());
+        row.resize(setting.columns.size(), Cell::Empty());
     }
-    setting.rows.push_back(row);
+    setting.Add(row);
     if (!timing) {
-        row.insert(row.end(), bits.columns.size() - row.size(), Cell::Empty());
-        bits.rows.push_back(std::move(row));
+        row.resize(bits.columns.size(), Cell::Empty());
+        bits.Add(std::move(row));
         return false;
     }
     for (const DirectionTiming* direction : {&timing->towardsFarEnd, &timing->fromFarEnd}) {
@@ -428,7 +511,7 @@ bool AddTimingRows(Report& setting, Report& bits, uint32_t clock, uint32_t desir
                                          Cell::RatioOf(bit.earliest), Cell::RatioOf(bit.latest),
                                          Cell::Percentage(100 * bit.edgeDistance),
                                          Cell::YesNo(k == direction->nearest)});
-            bits.rows.push_back(std::move(bitRow));
+            bits.Add(std::move(bitRow));
         }
     }
     return true;

@@ -13,6 +13,7 @@
 #include "service/algorithm_survey.h"
 #include "service/exhaustive_query.h"
 #include "service/frame_timing.h"
+#include "service/json_writer.h"
 #include "service/link_tables.h"
 #include "service/rate_service.h"
 #include "service/report.h"
@@ -58,15 +59,15 @@ Report StandardRateReport(uint32_t clock, const std::vector<StandardRateRow>& ro
 
 // The pair: a far-end UART's own setting for each desired rate and this end's best against
 // it, a row per rate. withFarEnd: the far end's columns too (for text and CSV; JSON puts them
-// in an object of their own, FarEndJson).
+// in an object of their own, WriteFarEnd).
 Report PairReport(bool withFarEnd);
 void AddPairRow(Report& report, bool withFarEnd, uint32_t clock, uint32_t desired,
                 const FarEndUart& farEnd, const std::optional<FarEndSetting>& farSetting,
                 const std::optional<LinkSetting>& best);
-// {"kind":"16x","clock":16000000,"registers":{"D":9},"produced":111111.11,
-// "deviationPercent":-3.549383}, or null when the far end does not produce the rate.
-std::string FarEndJson(const FarEndUart& farEnd, uint32_t desired,
-                       const std::optional<FarEndSetting>& farSetting);
+// The far end as a JSON value: {"kind":"16x","clock":16000000,"registers":{"D":9},
+// "produced":111111.11,"deviationPercent":-3.549383}, or null when it does not produce the rate.
+void WriteFarEnd(CJsonWriter& json, const FarEndUart& farEnd, uint32_t desired,
+                 const std::optional<FarEndSetting>& farSetting);
 Report DecodeReport(uint32_t clock, const DecodedRow& decoded);
 // The first top scores (SIZE_MAX for all) of a ranking for rateCount rates.
 Report CrystalReport(const std::vector<CrystalScore>& scores, size_t rateCount, size_t top);

@@ -24,7 +24,7 @@ struct RoundingCase {
 class RoundingTest : public testing::TestWithParam<RoundingCase> {};
 
 std::string MachineText(const ReportCell& cell) {
-    const std::string csv = RenderCsv({{{"value", "value"}}, {{cell}}});
+    const std::string csv = RenderCsv({{{"value", "value", cell.kind}}, {{cell}}});
     return csv.substr(csv.find("\r\n") + 2, csv.size() - csv.find("\r\n") - 4);
 }
 
@@ -51,6 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
         RoundingCase{"MarginJustFails", ReportCell::Percentage(-1e-12), "-0.000 %", "-0.000000"},
         RoundingCase{"MarginZero", ReportCell::Percentage(0.0), "+0.000 %", "0.000000"},
         RoundingCase{"MarginNegativeZero", ReportCell::Percentage(-0.0), "+0.000 %", "0.000000"},
+        // A double of 2^53 or more is whole: 2^70 written out.
+        RoundingCase{"MarginWhole", ReportCell::Percentage(0x1p70), "+1180591620717411303424.000 %",
+                     "1180591620717411303424.000000"},
         // Deviations are exact fractions: -3e-9 is -3e-7 %.
         RoundingCase{"DeviationTinyNegative", ReportCell::Deviation(-3, 1000000000), "-0.000 %",
                      "-0.000000"},
@@ -70,6 +73,27 @@ INSTANTIATE_TEST_SUITE_P(
         RoundingCase{"RateWhole", ReportCell::Produced({921600, 1}), "921600", "921600"},
         RoundingCase{"RatioHalf", ReportCell::RatioOf(1.0000005), "1.000001", "1.000001"}),
     CaseName());
+
+// Each row is built against the report's columns: one cell per column, of its kind or none.
+TEST(ReportRowTest, RefusesARowNotMadeForItsColumns) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "WebAssembly built without exception catching: the refusal is tested natively";
+#endif
+    Report report{{{"desired", "Desired Baudrate", CellKind::Number, 10},
+                   {"verdict", "Link Verdict", CellKind::Verdict, 5}},
+                  {}};
+    EXPECT_THROW(report.Add({ReportCell::Whole(9600)}), std::invalid_argument);
+    EXPECT_THROW(report.Add({ReportCell::Whole(9600), ReportCell::Empty(), ReportCell::Empty()}),
+                 std::invalid_argument);
+    EXPECT_THROW(report.Add({ReportCell::Judged(LinkVerdict::Ok), ReportCell::Whole(9600)}),
+                 std::invalid_argument);
+    report.Add({ReportCell::Whole(9600), ReportCell::Empty()});
+    CReportRenderer table(report.columns, ReportFormat::Table);
+    EXPECT_THROW(table.Row({ReportCell::Whole(9600)}), std::invalid_argument);
+    // Laid out before the rows: each column as wide as its header or its widest value.
+    EXPECT_EQ(table.Head() + table.Row(report.rows[0]),
+              "Desired Baudrate  Link Verdict\n            9600             -\n");
+}
 
 // A locale whose decimal point is a comma, as a Qt program sets it for a German user, for the
 // life of one test.
@@ -94,7 +118,9 @@ private:
 };
 
 TEST(ReportLocaleTest, WritesNumbersAlikeInEveryLocale) {
-    const Report report{{{"margin", "margin"}, {"deviation", "deviation"}, {"share", "share"}},
+    const Report report{{{"margin", "margin", CellKind::Percent},
+                         {"deviation", "deviation", CellKind::Deviation},
+                         {"share", "share", CellKind::Share}},
                         {{ReportCell::Percentage(2.2119640625), ReportCell::Deviation(-7, 2000),
                           ReportCell::Share(1, 3)}}};
     const GermanLocale german;
