@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include "service/link_tables.h"
+#include "service/number_text.h"
 #include "ui/link_page.h"
 #include "ui/settings_page.h"
 
@@ -74,7 +75,7 @@ QColor SpanColour(double distance) {
 
 // A distance in percent of a bit, as veltrane-calc writes it, in every locale.
 QString PercentText(double fraction) {
-    return QString::number(100 * fraction, 'f', 3);
+    return QString::fromStdString(DecimalText(100 * fraction, 3));
 }
 
 QString ShownCell(const ReportCell& cell) {
@@ -197,11 +198,12 @@ void CFramePage::Draw(const QString& from) {
                                        QString::number(c.desired), from);
         if (m_timing) {
             const LinkMargin margin = JudgeLink(c.clock, s, c.desired, c.link);
-            summary += QLatin1Char('\n') +
-                       UiText(kLink).arg(QString::fromStdString(c.link.frame.Name()),
-                                         ShownCell(ReportCell::Produced(m_timing->farEndRate)),
-                                         VerdictText(margin.verdict),
-                                         QString::number(margin.marginPercent, 'f', 3));
+            summary +=
+                QLatin1Char('\n') +
+                UiText(kLink).arg(QString::fromStdString(c.link.frame.Name()),
+                                  ShownCell(ReportCell::Produced(m_timing->farEndRate)),
+                                  VerdictText(margin.verdict),
+                                  QString::fromStdString(DecimalText(margin.marginPercent, 3)));
         } else {
             summary += QLatin1Char('\n') + UiText(kNotTimed).arg(c.desired);
         }
@@ -222,8 +224,9 @@ void CFramePage::Draw(const QString& from) {
 void CFramePage::DrawLane(int lane, const DirectionTiming& direction, double top) {
     const char* title = lane == 0 ? kTowards : kFrom;
     m_scene
-        ->addSimpleText(
-            UiText(title).arg(direction.oversampling).arg(QString::number(direction.ratio, 'f', 6)))
+        ->addSimpleText(UiText(title)
+                            .arg(direction.oversampling)
+                            .arg(QString::fromStdString(DecimalText(direction.ratio, 6))))
         ->setPos(0, top);
     const double cellTop = top + kTitleHeight;
     const QPen cellPen(QColor(0x60, 0x60, 0x60));
@@ -272,7 +275,7 @@ QString CFramePage::TextAlternative() const {
         const BitTiming& nearest = direction.bits[direction.nearest];
         const QString title = UiText(lane == 0 ? kTowards : kFrom)
                                   .arg(direction.oversampling)
-                                  .arg(QString::number(direction.ratio, 'f', 6));
+                                  .arg(QString::fromStdString(DecimalText(direction.ratio, 6)));
         const QString name = QString::fromStdString(nearest.name);
         text += QLatin1Char('\n') +
                 (nearest.edgeDistance >= 0
