@@ -100,6 +100,14 @@ QString SignedPercent(double percent) {
     return QString::fromStdString(DecimalText(percent, 3, true));
 }
 
+// A point's deviation in percent from its exact value (8 clock - b R) / (b R), as the reports
+// write it.
+QString DeviationText(const PlotPoint& point, uint32_t clock, int decimals, bool plusSign) {
+    const uint64_t target = uint64_t{point.rate} * point.settings.Registers();
+    const Int128 deviation = Int128{clock} * 8 - Int128{target};
+    return QString::fromStdString(FractionText(deviation * 100, target, decimals, plusSign));
+}
+
 QString ShortRate(double rate) {
     if (rate >= 1e6) {
         return QStringLiteral("%1 M").arg(rate / 1e6);
@@ -347,13 +355,10 @@ QString CPlotPage::PointText(const QPoint& pos) const {
         return {};
     }
     const PlotPoint& point = *near.point;
-    // The exact deviation (8 clock - b R) / (b R), as the reports show it.
-    const uint64_t target = uint64_t{point.rate} * point.settings.Registers();
-    const Int128 deviation = Int128{m_shown.inputs.Clock()} * 8 - Int128{target};
     return UiText(kPoint)
         .arg(UiText(near.calculator ? kWindow : kBest))
         .arg(point.rate)
-        .arg(QString::fromStdString(FractionText(deviation * 100, target, 3, true)))
+        .arg(DeviationText(point, m_shown.inputs.Clock(), 3, true))
         .arg(SignedPercent(BudgetPercent(point, m_shown.inputs.link).lowestPercent))
         .arg(SignedPercent(BudgetPercent(point, m_shown.inputs.link).highestPercent))
         .arg(point.settings.divisor, 4, 16, QLatin1Char('0'))
@@ -385,10 +390,6 @@ RunsSummary Summarise(const PlotRuns& runs) {
     return summary;
 }
 
-QString Signed(double percent) {
-    return QString::asprintf("%+.3f", percent);
-}
-
 }  // namespace
 
 QString CPlotPage::Summary() const {
@@ -400,11 +401,12 @@ QString CPlotPage::Summary() const {
     for (const bool calculator : {false, true}) {
         const RunsSummary runs = Summarise(calculator ? plot.calculator : plot.best);
         const char* series = calculator ? kWindow : kBest;
-        text += QLatin1Char(' ') +
-                (runs.points == 0 ? UiText(kSummaryNone).arg(UiText(series))
-                                  : UiText(kSummarySeries, static_cast<qsizetype>(runs.points))
-                                        .arg(UiText(series))
-                                        .arg(Signed(runs.lowest), Signed(runs.highest)));
+        text +=
+            QLatin1Char(' ') +
+            (runs.points == 0 ? UiText(kSummaryNone).arg(UiText(series))
+                              : UiText(kSummarySeries, static_cast<qsizetype>(runs.points))
+                                    .arg(UiText(series))
+                                    .arg(SignedPercent(runs.lowest), SignedPercent(runs.highest)));
     }
     return text;
 }
@@ -418,16 +420,16 @@ QString CPlotPage::DataCsv() const {
              calculator ? m_shown.plot.calculator : m_shown.plot.best) {
             for (const PlotPoint& point : run) {
                 const DeviationRange passes = BudgetPercent(point, m_shown.inputs.link);
-                // QString::number writes the same digits in every locale.
+                // The same digits in every locale, rounded as the reports round them.
                 csv +=
                     QStringList{QString::number(point.rate),
                                 calculator ? QStringLiteral("calculator") : QStringLiteral("best"),
                                 QString::number(point.settings.divisor),
                                 QString::number(point.settings.timesClock),
                                 QString::number(point.settings.prescaler),
-                                QString::number(point.deviationPercent, 'f', 6),
-                                QString::number(passes.lowestPercent, 'f', 6),
-                                QString::number(passes.highestPercent, 'f', 6)}
+                                DeviationText(point, m_shown.inputs.Clock(), 6, false),
+                                QString::fromStdString(DecimalText(passes.lowestPercent, 6)),
+                                QString::fromStdString(DecimalText(passes.highestPercent, 6))}
                         .join(QLatin1Char(',')) +
                     QLatin1Char('\n');
             }
