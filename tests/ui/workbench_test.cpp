@@ -11,10 +11,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QtTest>
+#include <clocale>
+#include <cstring>
 
 #include "resources/resource_ids.h"
 #include "service/link_tables.h"
@@ -227,28 +231,10 @@ private slots:
         QTest::addColumn<QStringList>("boxes");   // accessible name, text, ...
         QTest::addColumn<int>("tab");
         QTest::addColumn<QStringList>("arguments");
-        const QStringList at72 = {"72000000", "1", "18000000", "115200"};
-        QTest::newRow("standard rates")
-            << QStringList{"1843200", "1", "115200", "9600"} << QStringList{} << 0
-            << QStringList{"--table", "--crystal", "1843200", "--max", "115200"};
-        QTest::newRow("standard rates, 9E1 against a fast far end")
-            << at72 << QStringList{"Frame format", "9E1", "Far end's rate error in percent", "1.2"}
-            << 0 << QStringList{"--table", "--frame", "9E1", "--far-end", "1.2"};
-        QTest::newRow("settings") << at72 << QStringList{} << 1
-                                  << QStringList{"--alternatives=200", "115200"};
-        QTest::newRow("settings by margin, 50 ppm")
-            << QStringList{"72000000", "1", "18000000", "5594176"}
-            << QStringList{"Rank settings by", "1", "Crystal tolerance in ppm", "50"} << 1
-            << QStringList{"--alternatives=200", "--rank", "margin", "--ppm", "50", "5594176"};
-        QTest::newRow("crystal finder")
-            << at72 << QStringList{"Rates the crystal must serve", "9600 115200 921600"} << 3
-            << QStringList{"--find-crystal", "--top", "1000", "9600", "115200", "921600"};
-        QTest::newRow("link") << QStringList{"72000000", "1", "921600", "115200"}
-                              << QStringList{"Far end's rate generator", "3",
-                                             "Far end's clock in Hz", "48000000"}
-                              << 4
-                              << QStringList{"--table", "--far-end-uart", "osr,48000000", "--max",
-                                             "921600"};
+        QTest::addColumn<QByteArray>("locale");  // the workbench's; veltrane-calc's is C
+        for (const char* locale : {"C", "de_DE.UTF-8"}) {
+            AddExportRows(locale);
+        }
     }
 
     void everyPageExportsTheCommandLinesCsv() {
@@ -256,6 +242,57 @@ private slots:
         QFETCH(QStringList, boxes);
         QFETCH(int, tab);
         QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, locale);
+        // Numbers in the numeric conventions of the locale, as the program's are from the
+        // user's environment.
+        const QByteArray before = std::setlocale(LC_ALL, nullptr);
+        if (std::setlocale(LC_ALL, locale.constData()) == nullptr) {
+            QSKIP("This machine has no de_DE.UTF-8 locale");
+        }
+        const auto restore = qScopeGuard([&before] {
+            std::setlocale(LC_ALL, before.constData());
+            QLocale::setDefault(QLocale::c());
+        });
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
+        ExportEqualsTheCommandLine(follow, boxes, tab, arguments);
+    }
+
+private:
+    static void AddExportRows(const char* locale) {
+        const char* in = std::strcmp(locale, "C") == 0 ? "" : ", German";
+        const auto row = [&](const char* name) -> QTestData& {
+            return QTest::addRow("%s%s", name, in);
+        };
+        const QStringList at72 = {"72000000", "1", "18000000", "115200"};
+        row("standard rates") << QStringList{"1843200", "1", "115200", "9600"} << QStringList{} << 0
+                              << QStringList{"--table", "--crystal", "1843200", "--max", "115200"}
+                              << QByteArray(locale);
+        row("standard rates, 9E1 against a fast far end")
+            << at72 << QStringList{"Frame format", "9E1", "Far end's rate error in percent", "1.2"}
+            << 0 << QStringList{"--table", "--frame", "9E1", "--far-end", "1.2"}
+            << QByteArray(locale);
+        row("settings") << at72 << QStringList{} << 1 << QStringList{"--alternatives=200", "115200"}
+                        << QByteArray(locale);
+        row("settings by margin, 50 ppm")
+            << QStringList{"72000000", "1", "18000000", "5594176"}
+            << QStringList{"Rank settings by", "1", "Crystal tolerance in ppm", "50"} << 1
+            << QStringList{"--alternatives=200", "--rank", "margin", "--ppm", "50", "5594176"}
+            << QByteArray(locale);
+        row("crystal finder") << at72
+                              << QStringList{"Rates the crystal must serve", "9600 115200 921600"}
+                              << 3 << QStringList{"--find-crystal", "--top",  "1000",
+                                                  "9600",           "115200", "921600"}
+                              << QByteArray(locale);
+        row("link") << QStringList{"72000000", "1", "921600", "115200"}
+                    << QStringList{"Far end's rate generator", "3", "Far end's clock in Hz",
+                                   "48000000"}
+                    << 4
+                    << QStringList{"--table", "--far-end-uart", "osr,48000000", "--max", "921600"}
+                    << QByteArray(locale);
+    }
+
+    static void ExportEqualsTheCommandLine(const QStringList& follow, const QStringList& boxes,
+                                           int tab, QStringList arguments) {
         CWorkbenchWnd workbench;
         workbench.Follow(follow[0].toUInt(), follow[1].toInt(), follow[2].toUInt(),
                          follow[3].toUInt());
@@ -293,7 +330,15 @@ private slots:
         calc.start(QStringLiteral(VELTRANE_CALC), arguments << QStringLiteral("--csv"));
         QVERIFY(calc.waitForFinished(60000));
         QCOMPARE(written.readAll(), calc.readAllStandardOutput());
+        // What the table shows is written alike: "+2.212 %", never "+2,212 %".
+        const QAbstractItemModel& shown = *page->findChild<QTableView*>()->model();
+        for (int column = 0; column < shown.columnCount(); ++column) {
+            const QString text = shown.index(0, column).data().toString();
+            QVERIFY2(!text.contains(QLatin1Char(',')), qPrintable(text));
+        }
     }
+
+private slots:
 
     // The pair's table (its export is above); Apply puts this end's crystal into the calculator, a
     // bad clock refuses.
