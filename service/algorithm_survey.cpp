@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <functional>
 #include <optional>
 #include <system_error>
@@ -12,6 +11,7 @@
 
 #include "model/exhaustive_search.h"
 
+#include "service/number_text.h"
 #include "service/rate_service.h"
 
 namespace {
@@ -276,18 +276,14 @@ void StartSurveyAhead(const std::function<void()>& before) {
 std::string FormatSurveyReport(const AlgorithmStats& legacy, const AlgorithmStats& current) {
     std::string text;
     const auto block = [&text](const char* prefix, const AlgorithmStats& stats) {
-        char line[96];
-        std::snprintf(line, sizeof line, "%sNumbersOfAttemptedBaudrates = %u\n", prefix,
-                      stats.attemptedRates);
-        text += line;
-        std::snprintf(line, sizeof line, "%sNumberOfPossibleBaudrates = %u\n", prefix,
-                      stats.possibleRates);
-        text += line;
-        std::snprintf(line, sizeof line, "%sAverageTCR = %u\n", prefix, stats.averageTcr);
-        text += line;
+        text += prefix;
+        text += "NumbersOfAttemptedBaudrates = " + WholeText(stats.attemptedRates) + "\n";
+        text += prefix;
+        text += "NumberOfPossibleBaudrates = " + WholeText(stats.possibleRates) + "\n";
+        text += prefix;
+        text += "AverageTCR = " + WholeText(stats.averageTcr) + "\n";
         for (unsigned t = 4; t <= 16; ++t) {
-            std::snprintf(line, sizeof line, "   TCR %u = %u\n", t, stats.tcrCounts[t - 1]);
-            text += line;
+            text += "   TCR " + WholeText(t) + " = " + WholeText(stats.tcrCounts[t - 1]) + "\n";
         }
     };
     block("", legacy);

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "service/argument_text.h"
+#include "service/number_text.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 
@@ -32,10 +32,7 @@ void AppendEscaped(std::string& out, char c) {
             break;
     }
     if (IsControl(c)) {
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "\\x%02x",
-                      static_cast<unsigned>(static_cast<unsigned char>(c)));
-        out += hex;
+        out += "\\x" + HexText(static_cast<unsigned char>(c), 2);
         return;
     }
     out += c;
