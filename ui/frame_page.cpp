@@ -27,7 +27,6 @@ namespace {
 // The page's texts.
 constexpr char kTitle[] = QT_TRANSLATE_NOOP("Veltrane", "Frame Timin&g");
 constexpr char kSaveName[] = "frame.png";
-constexpr char kCopy[] = QT_TRANSLATE_NOOP("Veltrane", "C&opy Data");
 constexpr char kPictureName[] = QT_TRANSLATE_NOOP("Veltrane", "Frame timing");
 constexpr char kSummaryName[] = QT_TRANSLATE_NOOP("Veltrane", "Frame timing's setting");
 constexpr char kCalculators[] = QT_TRANSLATE_NOOP("Veltrane", "the calculator's setting");
@@ -122,12 +121,11 @@ CFramePage::CFramePage(QWidget* parent) : CWorkbenchPage(UiText(kTitle), parent)
     auto* buttons = new QHBoxLayout;
     QPushButton* save = NewSaveImageButton(QString::fromLatin1(kSaveName),
                                            [this](const QString& name) { SaveImage(name); });
-    auto* copy = new QPushButton(UiText(kCopy));
+    QPushButton* copy = NewCopyDataButton([this] { CopyData(); });
     buttons->addWidget(save);
     buttons->addWidget(copy);
     buttons->addStretch();
     layout->addLayout(buttons);
-    connect(copy, &QPushButton::clicked, this, &CFramePage::CopyData);
 }
 
 void CFramePage::Show(const WorkbenchInputs& inputs) {

@@ -49,7 +49,6 @@ constexpr char kPoint[] = QT_TRANSLATE_NOOP(
     "Veltrane",
     "%1\n%2 baud: deviation %3 %, passes from %4 % to %5 %\ndivisor %6, times clock %7, "
     "prescaler %8");
-constexpr char kCopyData[] = QT_TRANSLATE_NOOP("Veltrane", "C&opy Data");
 constexpr char kDataCopied[] = QT_TRANSLATE_NOOP("Veltrane", "Copied the plot's points as CSV");
 constexpr char kSummarySpan[] = QT_TRANSLATE_NOOP("Veltrane", "Desired rates from %1 to %2 baud.");
 constexpr char kSummarySeries[] =
@@ -131,7 +130,7 @@ CPlotPage::CPlotPage(QWidget* parent) : CWorkbenchPage(UiText(kTitle), parent) {
     m_progress->setMinimumWidth(
         m_progress->fontMetrics().horizontalAdvance(QStringLiteral("100%")) * 2);
     m_cancel = new QPushButton(UiText(kCancel));
-    auto* copyData = new QPushButton(UiText(kCopyData));
+    QPushButton* copyData = NewCopyDataButton([this] { CopyData(); });
     QPushButton* save = NewSaveImageButton(QString::fromLatin1(kSaveName),
                                            [this](const QString& name) { SaveImage(name); });
     row->addWidget(label);
@@ -160,7 +159,6 @@ CPlotPage::CPlotPage(QWidget* parent) : CWorkbenchPage(UiText(kTitle), parent) {
         m_progress, m_cancel, this, [this](ComputedPlot&& computed) { Draw(std::move(computed)); });
     connect(m_job, &CBackgroundJobBase::cancelled, this, [this] { SetStatus(UiText(kCancelled)); });
     connect(m_span, &QComboBox::currentIndexChanged, this, &CPlotPage::Start);
-    connect(copyData, &QPushButton::clicked, this, &CPlotPage::CopyData);
 }
 
 void CPlotPage::Show(const WorkbenchInputs& inputs) {

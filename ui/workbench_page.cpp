@@ -36,6 +36,7 @@ constexpr char kSave[] = QT_TRANSLATE_NOOP("Veltrane", "Save &Image...");
 constexpr char kSaveCaption[] = QT_TRANSLATE_NOOP("Veltrane", "Save Image");
 constexpr char kSaveFilter[] =
     QT_TRANSLATE_NOOP("Veltrane", "PNG images (*.png);;SVG images (*.svg)");
+constexpr char kCopyData[] = QT_TRANSLATE_NOOP("Veltrane", "C&opy Data");
 constexpr char kNothing[] = QT_TRANSLATE_NOOP("Veltrane", "nothing to write");
 
 }  // namespace
@@ -147,6 +148,12 @@ QPushButton* CWorkbenchPage::NewSaveImageButton(const QString& suggestedName,
             save(name);
         }
     });
+    return button;
+}
+
+QPushButton* CWorkbenchPage::NewCopyDataButton(const std::function<void()>& copy) {
+    auto* button = new QPushButton(UiText(kCopyData));
+    connect(button, &QPushButton::clicked, this, copy);
     return button;
 }
 

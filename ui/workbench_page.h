@@ -62,6 +62,8 @@ protected:
     // the name chosen to save.
     QPushButton* NewSaveImageButton(const QString& suggestedName,
                                     const std::function<void(const QString&)>& save);
+    // A Copy Data button for a picture's numbers, which copy puts on the clipboard.
+    QPushButton* NewCopyDataButton(const std::function<void()>& copy);
     // Writes a picture whole, by the name's suffix the SVG of size that paint draws (with title
     // and description) or else the PNG of the image png gives, and says so in the status line.
     bool WriteImage(const QString& fileName, QSize size, const QString& title,
