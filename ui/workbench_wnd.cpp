@@ -401,6 +401,10 @@ bool CWorkbenchWnd::IsCrystalSearchRunning() const {
 }
 
 void CWorkbenchWnd::WaitForTables() {
+    if (m_recompute->isActive()) {  // what is typed is read now, not once typing pauses
+        m_recompute->stop();
+        Recompute();
+    }
     m_standardPage->WaitForResult();
     m_settingsPage->WaitForResult();
 }

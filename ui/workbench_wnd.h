@@ -61,7 +61,8 @@ public:
     bool SaveImage(const QString& fileName);  // PNG, or SVG by the name's suffix
     void FindCrystals();
     void CancelCrystalSearch();
-    // Waits for the tables of the last configuration (for tests and the screenshots).
+    // Reads the boxes where typing has not paused yet, then waits for the tables of the
+    // configuration (for tests and the screenshots).
     void WaitForTables();
     // "<page>: <message>", the page's own latest message.
     QString StatusText() const;

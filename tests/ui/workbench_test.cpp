@@ -312,13 +312,12 @@ private:
             }
             QVERIFY2(found, qPrintable(boxes[i]));
         }
-        QTest::qWait(200);  // the boxes are read once typing pauses
+        workbench.WaitForTables();
         auto* page = static_cast<CWorkbenchPage*>(workbench.Tabs()->widget(tab));
         if (tab == 3) {
             workbench.FindCrystals();
             QTRY_VERIFY_WITH_TIMEOUT(!workbench.IsCrystalSearchRunning(), 60000);
         }
-        workbench.WaitForTables();
         workbench.LinkPage()->WaitForResult();
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("table.csv"));

@@ -140,8 +140,7 @@ private slots:
         QTRY_VERIFY(!crystal->accessibleDescription().isEmpty());
         QCOMPARE(crystal->size(), box);
         QCOMPARE(workbench.size(), window);
-        // The message beside the box wraps: whole, on the lines it needs.
-        QApplication::processEvents();
+        // The message beside the box wraps: whole, on the lines it needs, once laid out.
         const QLabel* message = nullptr;
         for (const QLabel* label : workbench.findChildren<QLabel*>()) {
             if (label->text() == crystal->accessibleDescription()) {
@@ -149,8 +148,9 @@ private slots:
             }
         }
         QVERIFY(message != nullptr && message->isVisible());
-        QVERIFY2(message->heightForWidth(message->width()) <= message->height(),
-                 qPrintable(QStringLiteral("%1 high").arg(message->height())));
+        QTRY_VERIFY2_WITH_TIMEOUT(message->heightForWidth(message->width()) <= message->height(),
+                                  qPrintable(QStringLiteral("%1 high").arg(message->height())),
+                                  10000);
         Type(crystal, QStringLiteral("72000000"));
         QTRY_VERIFY(crystal->accessibleDescription().isEmpty());
         QCOMPARE(crystal->size(), box);
