@@ -146,10 +146,9 @@ void NameFieldsAfterTheirLabels(const DialogTemplate& dialogTemplate,
     }
 }
 
-// The width from control's left edge to the nearest control to its right on its row, or to
-// the dialog's right edge.
-int RoomToTheRight(const DialogBaseUnits& units, const DialogTemplate& dialogTemplate,
-                   const ControlTemplate& control) {
+// The left edge of the nearest control to the right of control on its row, or the dialog's
+// right edge, in dialog units.
+int NextOnTheRow(const DialogTemplate& dialogTemplate, const ControlTemplate& control) {
     int right = dialogTemplate.width;
     for (const ControlTemplate& other : dialogTemplate.controls) {
         if (other.kind != ControlKind::GroupBox && other.x > control.x &&
@@ -157,7 +156,37 @@ int RoomToTheRight(const DialogBaseUnits& units, const DialogTemplate& dialogTem
             right = std::min(right, other.x);
         }
     }
-    return MapDialogRect(units, control.x, 0, right - control.x, 0).width();
+    return right;
+}
+
+// What a label's text may take, in pixels: the room up to the next control on its row, less
+// a character's width (4 dialog units) that keeps the text clear of that control.
+int LabelRoom(const DialogBaseUnits& units, const DialogTemplate& dialogTemplate,
+              const ControlTemplate& control) {
+    const int next = NextOnTheRow(dialogTemplate, control);
+    return MapDialogRect(units, next, 0, 0, 0).x() - MapDialogRect(units, control.x, 0, 0, 0).x() -
+           MapDialogRect(units, 0, 0, 4, 0).width();
+}
+
+// The font's units, made wider across where a label's text (a translation's, longer than the
+// English) would not end clear of the next control on its row: the whole dialog then grows in
+// proportion, keeping the template's layout, instead of the label running into its box.
+DialogBaseUnits UnitsForTheTexts(const QFont& font, const DialogTemplate& dialogTemplate,
+                                 const QList<QWidget*>& widgets) {
+    DialogBaseUnits units = GetDialogBaseUnits(font);
+    for (size_t i = 0; i < dialogTemplate.controls.size(); ++i) {
+        const ControlTemplate& control = dialogTemplate.controls[i];
+        // A label with no more than the gap to its right never gets room, whatever the unit.
+        if (control.kind != ControlKind::Label ||
+            NextOnTheRow(dialogTemplate, control) - control.x <= 4) {
+            continue;
+        }
+        const int text = widgets[static_cast<qsizetype>(i)]->sizeHint().width();
+        while (LabelRoom(units, dialogTemplate, control) < text) {
+            ++units.x;
+        }
+    }
+    return units;
 }
 
 }  // namespace
@@ -188,24 +217,12 @@ void BuildDialog(QDialog& dialog, const DialogTemplate& dialogTemplate, const QI
     const QFont font = GetTemplateFont(dialogTemplate);
     dialog.setFont(font);
     dialog.setWindowTitle(UiText(dialogTemplate.caption));
-    const DialogBaseUnits units = GetDialogBaseUnits(font);
 
     QList<QWidget*> groupBoxes;
     QList<QWidget*> widgets;
     for (const ControlTemplate& control : dialogTemplate.controls) {
         QWidget* widget = CreateControl(dialog, control, icon);
         widget->setFont(font);
-        QRect geometry = MapDialogRect(units, control.x, control.y, control.width, control.height);
-        // A translated label longer than its English text's room grows to the right, as far as
-        // its text needs and the next control on its row (or the dialog's edge) leaves, rather
-        // than being cut. The English texts keep their templates' sizes.
-        if (control.kind == ControlKind::Label &&
-            UiText(control.text) != QString::fromUtf8(control.text)) {
-            geometry.setWidth(std::max(geometry.width(),
-                                       std::min(widget->sizeHint().width(),
-                                                RoomToTheRight(units, dialogTemplate, control))));
-        }
-        widget->setGeometry(geometry);
         if ((control.styles & kTabStop) != 0) {
             widget->setFocusPolicy(Qt::StrongFocus);
         } else {
@@ -219,6 +236,22 @@ void BuildDialog(QDialog& dialog, const DialogTemplate& dialogTemplate, const QI
             groupBoxes.append(widget);
         }
         widgets.append(widget);
+    }
+    const DialogBaseUnits units = UnitsForTheTexts(font, dialogTemplate, widgets);
+    for (size_t i = 0; i < dialogTemplate.controls.size(); ++i) {
+        const ControlTemplate& control = dialogTemplate.controls[i];
+        QWidget* widget = widgets[static_cast<qsizetype>(i)];
+        QRect geometry = MapDialogRect(units, control.x, control.y, control.width, control.height);
+        // A translated label longer than its English text's room grows to the right, as far as
+        // its text needs, rather than being cut; the units leave it that room. The English texts
+        // keep their templates' sizes.
+        if (control.kind == ControlKind::Label &&
+            UiText(control.text) != QString::fromUtf8(control.text)) {
+            geometry.setWidth(std::max(
+                geometry.width(),
+                std::min(widget->sizeHint().width(), LabelRoom(units, dialogTemplate, control))));
+        }
+        widget->setGeometry(geometry);
     }
     for (QWidget* group : groupBoxes) {
         group->lower();

@@ -28,7 +28,8 @@ QRect MapDialogRect(const DialogBaseUnits& units, int x, int y, int width, int h
 QFont GetTemplateFont(const DialogTemplate& dialogTemplate);
 
 // Creates the controls of the template as children of dialog, in template order, sizes the
-// dialog's client area and sets its caption and font. Icon controls show icon.
+// dialog's client area and sets its caption and font. Icon controls show icon. The units are
+// the font's, wider across where a label's text would otherwise run up to the control beside it.
 void BuildDialog(QDialog& dialog, const DialogTemplate& dialogTemplate, const QIcon& icon);
 
 QWidget* GetDlgItem(const QWidget& dialog, int id);

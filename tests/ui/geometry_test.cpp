@@ -3,17 +3,21 @@
 // ctest runs it on a 1600x1000 screen at scale 2 (800x500 for the windows) and on a 1280x800
 // one at scale 1.
 #include <QFileDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTabWidget>
+#include <QTranslator>
 #include <QtTest>
 #include <functional>
 
 #include "tests/ui/message_box_catcher.h"
 #include "ui/about_dlg.h"
+#include "ui/dialog_builder.h"
+#include "ui/translation.h"
 #include "ui/veltrane_dlg.h"
 #include "ui/workbench_link.h"
 #include "ui/workbench_wnd.h"
@@ -175,6 +179,46 @@ private slots:
             // Over the calculator's edge only, from the side with the more room.
             QVERIFY2(shared.width() <= needed + 16 - roomBeside,
                      qPrintable(Describe(frame) + " over " + Describe(calculator)));
+        }
+    }
+
+    // Each label of the calculator shows whole and ends at least a character's width before
+    // the box on its row, in English and in the longer German; the group boxes' captions fit.
+    void labelsClearOfTheirBoxes_data() {
+        QTest::addColumn<QLocale>("locale");
+        QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedStates);
+        QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany);
+    }
+
+    void labelsClearOfTheirBoxes() {
+        QFETCH(QLocale, locale);
+        const auto english = qScopeGuard([] {
+            for (QTranslator* translator : qApp->findChildren<QTranslator*>()) {
+                QCoreApplication::removeTranslator(translator);
+                delete translator;
+            }
+        });
+        QCOMPARE(InstallTranslations(*qApp, locale), locale.language() != QLocale::English);
+        CVeltraneDlg dlg;
+        const int gap = GetDialogBaseUnits(dlg.font()).x;
+        int labels = 0;
+        for (const QLabel* label : dlg.findChildren<QLabel*>()) {
+            if (label->text().isEmpty() || label->buddy() == nullptr) {
+                continue;  // the result fields and the icon
+            }
+            const QRect box = label->buddy()->geometry();
+            const QString shown = label->text() + QStringLiteral(" at ") +
+                                  Describe(label->geometry()) + QStringLiteral(", box at ") +
+                                  Describe(box);
+            QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(shown));
+            QVERIFY2(label->geometry().right() < box.left(), qPrintable(shown));
+            QVERIFY2(label->x() + label->sizeHint().width() + gap <= box.left(), qPrintable(shown));
+            ++labels;
+        }
+        QCOMPARE(labels, 9);
+        for (const QGroupBox* group : dlg.findChildren<QGroupBox*>()) {
+            QVERIFY2(group->fontMetrics().horizontalAdvance(group->title()) < group->width(),
+                     qPrintable(group->title()));
         }
     }
 };

@@ -126,27 +126,6 @@ private slots:
         QVERIFY2(ShownTexts(dlg).contains(german), qPrintable(german));
     }
 
-    // Each German label shows whole and ends before the box on its row.
-    void germanLabelsFit() {
-        CVeltraneDlg dlg;
-        QVERIFY(dlg.windowTitle() != QStringLiteral("Veltrane Application"));
-        int labels = 0;
-        for (const QLabel* label : dlg.findChildren<QLabel*>()) {
-            if (label->text().isEmpty() || label->buddy() == nullptr) {
-                continue;  // the result fields and the icon
-            }
-            QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(label->text()));
-            QVERIFY2(label->geometry().right() < label->buddy()->geometry().left(),
-                     qPrintable(label->text()));
-            ++labels;
-        }
-        QCOMPARE(labels, 9);
-        for (const QGroupBox* group : dlg.findChildren<QGroupBox*>()) {
-            QVERIFY2(group->fontMetrics().horizontalAdvance(group->title()) < group->width(),
-                     qPrintable(group->title()));
-        }
-    }
-
     void germanMenuMessagesAndAbout() {
         CVeltraneDlg dlg;
         MessageBoxCatcher catcher;
