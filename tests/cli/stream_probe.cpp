@@ -6,11 +6,17 @@
 //   stream_probe memory MEGABYTES REPEAT TEXT PROGRAM [ARGUMENT...]
 //     TEXT written REPEAT times, then the end; the output is read and dropped. The program's
 //     peak resident memory must stay at most MEGABYTES.
+//   stream_probe terminal TEXT PROGRAM [ARGUMENT...]
+//     TEXT typed on a terminal (a pseudo-terminal as the program's standard input), then one
+//     end-of-file character (Ctrl-D), never a second; the output is printed. The program must
+//     end by itself.
 // The exit status is the program's (128 + the signal that ended it), or 124 when the first
-// line did not end it within 20 s, 125 for memory beyond the bound, 126 for the probe's own
-// failure. <LF> in TEXT stands for a line break.
+// line or the terminal's end did not end it within 20 s, 125 for memory beyond the bound, 126
+// for the probe's own failure. <LF> in TEXT stands for a line break.
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -78,6 +84,20 @@ bool WriteAll(int fd, const std::string& text) {
     return true;
 }
 
+// The program's status once it ends within 20 s; otherwise it is killed, and 124.
+int WaitBriefly(pid_t child) {
+    for (int tenths = 0; tenths < 200; ++tenths) {
+        int status = 0;
+        if (waitpid(child, &status, WNOHANG) == child) {
+            return StatusOf(status);
+        }
+        usleep(100000);
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    return 124;
+}
+
 int FirstLine(const std::string& text, char** program) {
     int input = -1;
     int output = -1;
@@ -104,15 +124,51 @@ int FirstLine(const std::string& text, char** program) {
     close(output);
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
-    for (int tenths = 0; tenths < 200; ++tenths) {
-        int status = 0;
-        if (waitpid(child, &status, WNOHANG) == child) {
-            return StatusOf(status);
-        }
-        usleep(100000);
+    return WaitBriefly(child);
+}
+
+int Terminal(const std::string& text, char** program) {
+    // The terminal as a shell leaves it: canonical input, where the end-of-file character at
+    // the start of a line makes the program's read return nothing.
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+        return 126;
     }
-    kill(child, SIGKILL);
-    return 124;
+    const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+    termios modes{};
+    if (terminal < 0 || tcgetattr(terminal, &modes) != 0) {
+        return 126;
+    }
+    int output[2];
+    if (pipe(output) != 0) {
+        return 126;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(terminal, STDIN_FILENO);
+        dup2(output[1], STDOUT_FILENO);
+        close(terminal);
+        close(master);
+        close(output[0]);
+        close(output[1]);
+        execv(program[0], program);
+        std::perror(program[0]);
+        _exit(127);
+    }
+    close(terminal);
+    close(output[1]);
+    if (!WriteAll(master, text + static_cast<char>(modes.c_cc[VEOF]))) {
+        return 126;
+    }
+    // The answers to a few rates fit the pipe: they are read once the program has ended.
+    const int status = WaitBriefly(child);
+    char buffer[4096];
+    for (ssize_t got = 0; (got = read(output[0], buffer, sizeof buffer)) > 0;) {
+        std::fwrite(buffer, 1, static_cast<size_t>(got), stdout);
+    }
+    close(output[0]);
+    close(master);
+    return status;
 }
 
 int Memory(long megabytes, long repeat, const std::string& text, char** program) {
@@ -166,8 +222,12 @@ int main(int argc, char** argv) {
         return Memory(std::strtol(argv[2], nullptr, 10), std::strtol(argv[3], nullptr, 10),
                       Unescaped(argv[4]), argv + 5);
     }
+    if (argc > 3 && std::strcmp(argv[1], "terminal") == 0) {
+        return Terminal(Unescaped(argv[2]), argv + 3);
+    }
     std::fputs(
-        "usage: stream_probe first-line TEXT PROGRAM... | memory MB REPEAT TEXT PROGRAM...\n",
+        "usage: stream_probe first-line TEXT PROGRAM... | memory MB REPEAT TEXT "
+        "PROGRAM... | terminal TEXT PROGRAM...\n",
         stderr);
     return 126;
 }
