@@ -1,7 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/calc_options.h"
 
+#include "service/clock_config.h"
+
 namespace {
+
+// Each preset's values, from the one table: "15M: crystal 60000000, scale 1, bound 15000000; ...".
+std::string PresetHelp() {
+    std::string help;
+    for (const ClockPreset& preset : kClockPresets) {
+        const ClockConfig& c = preset.config;
+        help += (help.empty() ? "" : "; ") + std::string(preset.name) +
+                (c == ClockConfig{} ? " (default)" : "") + ": crystal " +
+                std::to_string(c.crystalHz) + ", scale " + std::to_string(c.clockScale) +
+                ", bound " + std::to_string(c.maxBaud);
+    }
+    return help;
+}
 
 CLI::Option* Flag(CLI::App& app, OptionTexts& texts, Option id, const char* name,
                   const char* help) {
@@ -12,10 +27,7 @@ CLI::Option* Flag(CLI::App& app, OptionTexts& texts, Option id, const char* name
 
 OptionHandles DeclareOptions(CLI::App& app, OptionTexts& t) {
     OptionHandles o{};
-    o[kPreset] = app.add_option("--preset", t.preset,
-                                "15M: crystal 60000000, scale 1, bound 15000000; "
-                                "18M (default): crystal 72000000, scale 1, bound 18000000")
-                     ->type_name("15M|18M");
+    o[kPreset] = app.add_option("--preset", t.preset, PresetHelp())->type_name("15M|18M");
     o[kCrystal] = app.add_option("--crystal", t.crystal, "crystal frequency in Hz, 1 to 4294967295")
                       ->type_name("HZ");
     o[kScale] =

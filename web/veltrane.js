@@ -7,10 +7,9 @@ import createVeltraneCore from './veltrane_core.js';
 
 const $ = (id) => document.getElementById(id);
 
-const presets = {
-  'preset-15m': { crystal: '60000000', scale: '1', max: '15000000' },
-  'preset-18m': { crystal: '72000000', scale: '1', max: '18000000' },
-};
+// The calculator's presets by their buttons' ids ("preset-15m"), each the texts of the three
+// boxes it fills: the core's one table, taken once it has loaded.
+let presets = {};
 
 // The core's names of the boxes, and their elements.
 const boxes = {
@@ -446,6 +445,8 @@ async function start() {
   const core = await createVeltraneCore();
   const loaded = performance.now() - loadStarted;
 
+  presets = Object.fromEntries(core.presets().map(({ name, ...values }) =>
+    [`preset-${name.toLowerCase()}`, values]));
   for (const id of Object.keys(presets)) {
     $(id).addEventListener('click', () => applyPreset(id));
   }

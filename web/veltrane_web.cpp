@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The page's way into the core. Each call takes the boxes' texts as one object ({ crystal,
-// scale, max, rate, rates, frame, ppm, farEnd, farEndKind, farEndClock, registers, count,
-// top }), reads them as veltrane-calc reads its options (the same order, the same refusals,
-// the same messages) and answers with a plain object: { error: { box, option, message } } when a
-// value is refused, otherwise the report's rows as veltrane-calc shows them ({ headers, rows, text,
-// csv }, service/report.h), and for a query its lines. Everything runs on the page's one thread:
-// the survey's thread count stays 1.
+// The page's way into the core. presets() gives the calculator's presets, as the texts of its
+// three boxes. Each other call takes the boxes' texts as one object ({ crystal, scale, max,
+// rate, rates, frame, ppm, farEnd, farEndKind, farEndClock, registers, count, top }), reads them
+// as veltrane-calc reads its options (the same order, the same refusals, the same messages) and
+// answers with a plain object: { error: { box, option, message } } when a value is refused,
+// otherwise the report's rows as veltrane-calc shows them ({ headers, rows, text, csv },
+// service/report.h), and for a query its lines. Everything runs on the page's one thread: the
+// survey's thread count stays 1.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -487,10 +488,26 @@ std::string Survey() {
     return RunSurveyReport();
 }
 
+// The calculator's presets, each { name, crystal, scale, max } with the texts its three boxes
+// take.
+val Presets() {
+    val presets = val::array();
+    for (const ClockPreset& preset : kClockPresets) {
+        val boxes = val::object();
+        boxes.set("name", std::string(preset.name));
+        boxes.set("crystal", std::to_string(preset.config.crystalHz));
+        boxes.set("scale", std::to_string(preset.config.clockScale));
+        boxes.set("max", std::to_string(preset.config.maxBaud));
+        presets.call<void>("push", boxes);
+    }
+    return presets;
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(veltrane) {
     CreateUart();  // the one model object, for the page's whole life
+    emscripten::function("presets", &Presets);
     emscripten::function("query", &Query);
     emscripten::function("queryAll", &QueryAll);
     emscripten::function("rateTable", &RateTable);

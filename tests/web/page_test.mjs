@@ -150,6 +150,25 @@ try {
     await page.$$eval('[aria-live], [role=status], [role=alert], [role=log], output',
                       (all) => all.map((e) => e.id).join()), 'status', 'live regions'));
 
+  // Each preset button fills the boxes as veltrane-calc's --preset of the same name does, by
+  // what its help says of each ("15M: crystal 60000000, scale 1, bound 15000000").
+  await check('presets as veltrane-calc has them', async () => {
+    const help = calcOutput(['--help']).stdout.replace(/\s+/g, ' ');
+    const listed = [...help.matchAll(
+      /(\w+)(?: \(default\))?: crystal (\d+), scale (-?\d+), bound (\d+)/g)];
+    expectEqual(await page.$$eval('.presets button', (buttons) =>
+      buttons.map((button) => button.textContent.replace(/Baud$/, '')).join()),
+                listed.map(([, name]) => name).join(), 'the preset buttons');
+    for (const [, name, crystal, scale, max] of listed) {
+      await page.click(`aria/${name}Baud[role="button"]`);
+      const shown = [];
+      for (const key of ['crystal', 'scale', 'max']) {
+        shown.push(await value(labels[key]));
+      }
+      expectEqual(shown.join(), [crystal, scale, max].join(), `the boxes after ${name}`);
+    }
+  });
+
   // A preset, or a change to a box the calculator reads, takes the answers that read it away.
   await check('no stale answers', async () => {
     for (const [change, cleared] of [
