@@ -5,7 +5,9 @@
 // as veltrane-calc reads its options (the same order, the same refusals, the same messages) and
 // answers with a plain object: { error: { box, option, message } } when a value is refused,
 // otherwise the report's rows as veltrane-calc shows them ({ headers, rows, text, csv },
-// service/report.h), and for a query its lines. Everything runs on the page's one thread: the
+// service/report.h), and for a query its lines. Only the calculator's own answers (the query,
+// the coverage counts and the survey) set the calculator's module variables; every other answer
+// takes the clock and the link as values. Everything runs on the page's one thread: the
 // survey's thread count stays 1.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -310,7 +312,7 @@ val Exhaustive(const val& texts, bool best, bool byMargin) {
     if (refusal) {
         return RefusalObject(*refusal);
     }
-    ConfigureModule(config);
+    const uint32_t clock = config.Clock();
     const TimesClockBudget budget = BudgetPerTimesClock(link);
     Report report = best ? ExhaustiveReport() : SettingsReport();
     std::string text;  // the settings as veltrane-calc prints them: a table per rate
@@ -318,13 +320,13 @@ val Exhaustive(const val& texts, bool best, bool byMargin) {
         const ExhaustiveQueryResult result =
             QueryExhaustive(config, desired, count, byMargin ? &budget : nullptr);
         if (best) {
-            AddExhaustiveRow(report, GetModuleClock(), desired, result, link);
+            AddExhaustiveRow(report, clock, desired, result, link);
             continue;
         }
         const std::optional<LinkSetting> calculator = CalculatorLinkSetting(
             config.crystalHz, config.clockScale, config.maxBaud, desired, link);
         Report ranked = SettingsReport();
-        AddSettingsRows(ranked, GetModuleClock(), desired, result.ranked, link,
+        AddSettingsRows(ranked, clock, desired, result.ranked, link,
                         calculator ? std::optional(calculator->settings) : std::nullopt);
         text.append(text.empty() ? "" : "\n").append("Desired Baudrate : ");
         text.append(std::to_string(desired)).append("\n");
@@ -352,12 +354,17 @@ val Pair(const val& texts) {
     if (!link.farEndUart) {
         return RefusalObject({"farEndKind", "--far-end-uart", "a far end's kind is needed"});
     }
-    ConfigureModule(config);
+    const uint32_t clock = config.Clock();
     Report report = PairReport(true);
     for (const uint32_t desired : rates) {
-        AddPairRow(report, true, GetModuleClock(), desired, *link.farEndUart,
+        // A rate above the bound is searched by none: its row says so.
+        const bool aboveBound = desired > config.maxBaud;
+        AddPairRow(report, true, clock, desired, *link.farEndUart,
                    FarEndBest(*link.farEndUart, desired),
-                   BestLinkSetting(GetModuleClock(), desired, link));
+                   aboveBound ? std::nullopt : BestLinkSetting(clock, desired, link));
+        if (aboveBound) {
+            report.rows.back().back() = ReportCell::Text(kAboveBound);
+        }
     }
     return ReportObject(report, true);
 }
