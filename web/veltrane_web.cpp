@@ -420,13 +420,11 @@ val Crystals(const val& texts) {
     if (refusal) {
         return RefusalObject(*refusal);
     }
-    if (rates.empty()) {
-        rates = DefaultCrystalRates();
-    }
-    const std::vector<CrystalScore> scores =
-        RankCrystals(CrystalCatalogue(), config.clockScale, config.maxBaud, rates, link,
-                     [](size_t, size_t) { return true; });
-    return ReportObject(CrystalReport(scores, rates.size(), count));
+    // On the page's one thread: the thread count is 1, not the survey's.
+    CCrystalRanking ranking(CrystalCatalogue(), config.clockScale, config.maxBaud, link);
+    ranking.Add(rates.empty() ? DefaultCrystalRates() : rates, 1,
+                [](size_t, size_t) { return true; });
+    return ReportObject(CrystalReport(ranking.Ranked(), ranking.RateCount(), count));
 }
 
 // One direction of the frame's timing: the receiver's oversampling, q, the nearest bit's index
