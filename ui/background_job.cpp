@@ -33,8 +33,25 @@ void CBackgroundJobBase::Cancel() {
         return;
     }
     CancelWork();
+    m_held = false;
     EndRun();
     emit cancelled();
+}
+
+void CBackgroundJobBase::ReleaseResults() {
+    m_holding = false;
+    if (m_held) {
+        m_held = false;
+        HandOver();
+    }
+}
+
+void CBackgroundJobBase::Finished() {
+    if (m_holding) {
+        m_held = true;
+        return;
+    }
+    HandOver();
 }
 
 void CBackgroundJobBase::BeginRun() {
@@ -46,6 +63,7 @@ void CBackgroundJobBase::BeginRun() {
         m_cancel->setEnabled(true);
     }
     m_running = true;
+    m_held = false;  // a newer request's result replaces the one kept
     emit started();
 }
 

@@ -2,7 +2,9 @@
 // The one way a workbench page computes: a piece of work on a worker thread, its progress in
 // the page's progress bar, a Cancel button that is enabled only while it runs, and its result
 // handed to the page on the window's thread. A newer request cancels the older one; an idle
-// job shows no progress. Destroying the job waits for every worker it started.
+// job shows no progress. A result may be held back for a while (the window's first paint
+// comes first), the job running until it is handed over. Destroying the job waits for every
+// worker it started.
 #pragma once
 
 #include <QFuture>
@@ -30,6 +32,10 @@ public:
     bool IsRunning() const { return m_running; }
     // Stops the running work, if any: its result is dropped.
     void Cancel();
+    // Keeps the results that come from now on until ReleaseResults, which hands over the
+    // last one kept.
+    void HoldResults() { m_holding = true; }
+    void ReleaseResults();
 
 signals:
     void started();
@@ -40,12 +46,17 @@ protected:
     void Watch(QFutureWatcherBase& watcher);
     void BeginRun();
     void EndRun();
+    // The finished work's result to the page, now or, while results are held, on release.
+    void Finished();
     virtual void CancelWork() = 0;
+    virtual void HandOver() = 0;
 
 private:
     QProgressBar* m_progress;
     QAbstractButton* m_cancel;
     bool m_running = false;
+    bool m_holding = false;
+    bool m_held = false;  // a finished result waits for the release
 };
 
 template <typename Result>
@@ -61,10 +72,7 @@ public:
             if (m_watcher.isCanceled() || m_watcher.future().resultCount() == 0) {
                 return;  // Cancel() has shown the idle state already
             }
-            Result result = m_watcher.result();
-            EndRun();
-            m_done(std::move(result));
-            emit succeeded();
+            Finished();
         });
     }
 
@@ -102,9 +110,11 @@ public:
         m_watcher.setFuture(future);
     }
 
-    // Waits for the running work and hands its result over (for tests and the screenshots).
+    // Waits for the running work and hands its result over, held or not (for tests and the
+    // screenshots).
     void WaitForResult() {
         m_watcher.waitForFinished();
+        ReleaseResults();
         QCoreApplication::sendPostedEvents(&m_watcher);
     }
 
@@ -112,6 +122,13 @@ private:
     void CancelWork() override {
         m_watcher.cancel();
         m_older.push_back(m_watcher.future());
+    }
+
+    void HandOver() override {
+        Result result = m_watcher.result();
+        EndRun();
+        m_done(std::move(result));
+        emit succeeded();
     }
 
     QFutureWatcher<Result> m_watcher;

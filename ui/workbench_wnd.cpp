@@ -18,6 +18,7 @@
 
 #include "service/value_reading.h"
 #include "ui/accessible_values.h"
+#include "ui/background_job.h"
 #include "ui/calculate.h"
 #include "ui/crystal_page.h"
 #include "ui/frame_page.h"
@@ -357,6 +358,13 @@ void CWorkbenchWnd::PlaceBeside(const QWidget& other) {
 void CWorkbenchWnd::showEvent(QShowEvent* event) {
     if (!m_placed) {
         m_placed = true;
+        // The window shows itself first: the pages' results, which fill their tables and plot,
+        // wait until its first paint has reached the screen, and the pages stay busy until
+        // then. Handed over first, filling them kept the first paint waiting twice as long as
+        // the rest of the opening.
+        for (CBackgroundJobBase* job : findChildren<CBackgroundJobBase*>()) {
+            job->HoldResults();
+        }
         if (parentWidget() != nullptr && parentWidget()->isVisible()) {
             PlaceBeside(*parentWidget());
         } else if (const QScreen* shown = screen()) {
@@ -370,6 +378,19 @@ void CWorkbenchWnd::showEvent(QShowEvent* event) {
         }
     }
     QWidget::showEvent(event);
+}
+
+void CWorkbenchWnd::paintEvent(QPaintEvent* event) {
+    if (!m_painted) {
+        m_painted = true;
+        // Once the paint under way has been flushed to the screen.
+        QTimer::singleShot(0, this, [this] {
+            for (CBackgroundJobBase* job : findChildren<CBackgroundJobBase*>()) {
+                job->ReleaseResults();
+            }
+        });
+    }
+    QWidget::paintEvent(event);
 }
 
 CStandardRatesModel* CWorkbenchWnd::StandardRatesModel() const {

@@ -80,6 +80,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     enum Input { kCrystal, kScale, kBound, kDesired, kFrame, kPpm, kFarEnd, kInputCount };
@@ -104,5 +105,6 @@ private:
     CLinkPage* m_linkPage = nullptr;
     CFramePage* m_framePage = nullptr;
     bool m_placed = false;
+    bool m_painted = false;   // the window's first paint has begun
     bool m_applying = false;  // while the calculator takes a crystal from a page
 };

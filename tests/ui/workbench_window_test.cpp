@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The workbench as a desktop window, offscreen with real widgets: keys, the idle state, the
-// boxes' sizes, placement beside the calculator, the plot's axes and pointer, copying in the
-// order shown, the crystal finder's rates and Apply, and what a screen reader is told.
+// first paint before the pages fill, the boxes' sizes, placement beside the calculator, the
+// plot's axes and pointer, copying in the order shown, the crystal finder's rates and Apply, and
+// what a screen reader is told.
 #include <QAccessible>
 #include <QAction>
 #include <QCategoryAxis>
@@ -22,7 +23,9 @@
 #include <QValueAxis>
 #include <QXYSeries>
 #include <QtTest>
+#include <optional>
 #include <set>
+#include <utility>
 
 #include "resources/resource_ids.h"
 #include "tests/ui/message_box_catcher.h"
@@ -120,6 +123,43 @@ private slots:
         QVERIFY(!Button(workbench, QStringLiteral("Cancel Searc&h"))->isEnabled());
         workbench.Tabs()->setCurrentIndex(2);
         QVERIFY(workbench.StatusText().startsWith(QStringLiteral("Plot: 400 rates")));
+    }
+
+    // The window paints before its pages take their results, then fills them with what a
+    // window never shown shows; asked for its tables before its first paint, it fills them then.
+    void paintsFirstAndFillsAfter() {
+        const auto tables = [](const CWorkbenchWnd& window) {
+            return window.StandardRatesModel()->ToText({}, QLatin1Char(',')) +
+                   window.Settings()->ToText({}, QLatin1Char(','));
+        };
+        CWorkbenchWnd hidden;
+        hidden.WaitForTables();
+        QVERIFY(hidden.StandardRatesModel()->rowCount() > 0);
+
+        struct FirstPaint : QObject {
+            const CWorkbenchWnd* window = nullptr;
+            std::optional<std::pair<int, bool>> rowsAndPlotRunning;
+            bool eventFilter(QObject* watched, QEvent* event) override {
+                if (watched == window && event->type() == QEvent::Paint && !rowsAndPlotRunning) {
+                    rowsAndPlotRunning = {window->StandardRatesModel()->rowCount(),
+                                          window->IsPlotRunning()};
+                }
+                return false;
+            }
+        } firstPaint;
+        CWorkbenchWnd workbench;
+        firstPaint.window = &workbench;
+        workbench.installEventFilter(&firstPaint);
+        workbench.show();
+        QTRY_VERIFY(firstPaint.rowsAndPlotRunning.has_value());
+        QCOMPARE(*firstPaint.rowsAndPlotRunning, std::pair(0, true));
+        QTRY_VERIFY(!workbench.IsPlotRunning());
+        QTRY_COMPARE(tables(workbench), tables(hidden));
+
+        CWorkbenchWnd asked;
+        asked.show();
+        asked.WaitForTables();
+        QCOMPARE(tables(asked), tables(hidden));
     }
 
     // A message never takes room from its box, and the window is its old size once the value
