@@ -12,20 +12,7 @@ runs=${1:-21}
 build=build/bench
 report=tests/cli/expected/survey.txt
 
-if [ -z "${DISPLAY:-}" ]; then
-    # A display number of its own: Xvfb picks a free one and writes it once it listens.
-    displayfd=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$displayfd" >/dev/null 2>&1 &
-    xvfb=$!
-    trap 'kill $xvfb; rm -f "$displayfd"' EXIT
-    for _ in $(seq 100); do
-        [ -s "$displayfd" ] && break
-        sleep 0.1
-    done
-    export DISPLAY=":$(tr -d '\n' <"$displayfd")"
-fi
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+source bench/own_display.sh
 
 veltrane=()
 bare=()
