@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/link_page.h"
 
-#include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,18 +10,14 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "service/far_end.h"
 #include "service/rate_service.h"
 #include "service/value_reading.h"
+#include "ui/far_end_choice.h"
 
 namespace {
 
 // The page's texts.
 constexpr char kTitle[] = QT_TRANSLATE_NOOP("Veltrane", "Link &with Far End");
-constexpr char kKind[] = QT_TRANSLATE_NOOP("Veltrane", "Far end &UART:");
-constexpr char kKindName[] = QT_TRANSLATE_NOOP("Veltrane", "Far end's rate generator");
-constexpr char kClock[] = QT_TRANSLATE_NOOP("Veltrane", "Far end cl&ock (Hz):");
-constexpr char kClockName[] = QT_TRANSLATE_NOOP("Veltrane", "Far end's clock in Hz");
 constexpr char kCrystal[] = QT_TRANSLATE_NOOP("Veltrane", "T&his end's crystal (Hz):");
 constexpr char kCrystalName[] = QT_TRANSLATE_NOOP("Veltrane", "This end's crystal in Hz");
 constexpr char kProblemName[] = QT_TRANSLATE_NOOP("Veltrane", "Link page problem");
@@ -34,19 +29,6 @@ constexpr char kOutOfRange[] =
 constexpr char kApplied[] = QT_TRANSLATE_NOOP(
     "Veltrane", "Crystal %1 Hz put into the calculator, which calculated with it");
 
-struct KindChoice {
-    FarEndKind kind;
-    const char* text;  // the kind's name and formula
-};
-constexpr KindChoice kKinds[] = {
-    {FarEndKind::Plain16, QT_TRANSLATE_NOOP("Veltrane", "16x: clock / (16 D)")},
-    {FarEndKind::Plain8, QT_TRANSLATE_NOOP("Veltrane", "8x: clock / (8 D)")},
-    {FarEndKind::Fraction16, QT_TRANSLATE_NOOP("Veltrane", "16x-frac: clock / (16 (D + F / 16))")},
-    {FarEndKind::Oversampled, QT_TRANSLATE_NOOP("Veltrane", "osr: clock / (OSR x SBR)")},
-    {FarEndKind::Uart950, QT_TRANSLATE_NOOP("Veltrane", "950: a 950-type UART")},
-};
-constexpr char kDefaultClock[] = "16000000";
-
 }  // namespace
 
 CLinkPage::CLinkPage(QWidget* parent) : CWorkbenchPage(UiText(kTitle), parent) {
@@ -57,23 +39,12 @@ CLinkPage::CLinkPage(QWidget* parent) : CWorkbenchPage(UiText(kTitle), parent) {
 
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    m_kind = new QComboBox;
-    m_kind->setAccessibleName(UiText(kKindName));
-    for (const KindChoice& choice : kKinds) {
-        m_kind->addItem(UiText(choice.text), static_cast<int>(choice.kind));
-    }
-    m_clock = new CValueEdit(QString::fromLatin1(kDefaultClock));
-    m_clock->setAccessibleName(UiText(kClockName));
+    m_farEnd = new CFarEndChoice(*form, this);
     m_crystal = new CValueEdit;
     m_crystal->setAccessibleName(UiText(kCrystalName));
-    const auto addRow = [form](const char* label, QWidget* field) {
-        auto* text = new QLabel(UiText(label));
-        text->setBuddy(field);
-        form->addRow(text, field);
-    };
-    addRow(kKind, m_kind);
-    addRow(kClock, m_clock);
-    addRow(kCrystal, m_crystal);
+    auto* crystalLabel = new QLabel(UiText(kCrystal));
+    crystalLabel->setBuddy(m_crystal);
+    form->addRow(crystalLabel, m_crystal);
     layout->addLayout(form);
     m_problem = new CMessageLabel;
     m_problem->setAccessibleName(UiText(kProblemName));
@@ -89,12 +60,19 @@ CLinkPage::CLinkPage(QWidget* parent) : CWorkbenchPage(UiText(kTitle), parent) {
     layout->addLayout(buttons);
 
     connect(m_apply, &QPushButton::clicked, this, &CLinkPage::Apply);
-    connect(m_kind, &QComboBox::currentIndexChanged, this, &CLinkPage::Recompute);
-    connect(m_clock, &QLineEdit::textChanged, this, &CLinkPage::Recompute);
+    connect(m_farEnd, &CFarEndChoice::changed, this, &CLinkPage::Recompute);
     connect(m_crystal, &QLineEdit::textChanged, this, &CLinkPage::Recompute);
     m_job = new CBackgroundJob<StandardRatesTable>(
         nullptr, nullptr, this,
         [this](StandardRatesTable&& table) { m_model->Show(std::move(table)); });
+}
+
+QComboBox* CLinkPage::KindBox() const {
+    return m_farEnd->KindBox();
+}
+
+QLineEdit* CLinkPage::ClockBox() const {
+    return m_farEnd->ClockBox();
 }
 
 void CLinkPage::Show(const WorkbenchInputs& inputs) {
@@ -109,11 +87,8 @@ void CLinkPage::Show(const WorkbenchInputs& inputs) {
 
 std::optional<WorkbenchInputs> CLinkPage::ReadInputs(QString& why) const {
     WorkbenchInputs inputs = m_inputs;
-    const std::string clockText = m_clock->text().toStdString();
-    const std::optional<int64_t> clock = ParseStrictDecimal(clockText, 1, UINT32_MAX);
-    if (!clock) {
-        why = NamedProblem(UiText(kClockName),
-                           UiText(kRefused).arg(m_clock->text(), UiText(kRateValues)));
+    const std::optional<FarEndUart> farEnd = m_farEnd->Read(why);
+    if (!farEnd) {
         return std::nullopt;
     }
     const std::optional<int64_t> crystal =
@@ -129,8 +104,7 @@ std::optional<WorkbenchInputs> CLinkPage::ReadInputs(QString& why) const {
         return std::nullopt;
     }
     inputs.link.farEndPpm.reset();
-    inputs.link.farEndUart = FarEndUart{static_cast<FarEndKind>(m_kind->currentData().toInt()),
-                                        static_cast<uint32_t>(*clock)};
+    inputs.link.farEndUart = farEnd;
     return inputs;
 }
 

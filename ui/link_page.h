@@ -7,6 +7,7 @@
 #include "ui/background_job.h"
 #include "ui/workbench_page.h"
 
+class CFarEndChoice;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -22,8 +23,8 @@ public:
     void Show(const WorkbenchInputs& inputs) override;
     CStandardRatesModel* Model() const { return m_model; }
     QTableView* View() const { return m_view; }
-    QComboBox* KindBox() const { return m_kind; }
-    QLineEdit* ClockBox() const { return m_clock; }
+    QComboBox* KindBox() const;
+    QLineEdit* ClockBox() const;
     QLineEdit* CrystalBox() const { return m_crystal; }
     QPushButton* ApplyButton() const { return m_apply; }
     bool IsComputing() const { return m_job->IsRunning(); }
@@ -41,8 +42,7 @@ private:
 
     WorkbenchInputs m_inputs;
     bool m_shown = false;
-    QComboBox* m_kind = nullptr;
-    CValueEdit* m_clock = nullptr;
+    CFarEndChoice* m_farEnd = nullptr;
     CValueEdit* m_crystal = nullptr;
     CMessageLabel* m_problem = nullptr;
     QPushButton* m_apply = nullptr;
