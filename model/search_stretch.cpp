@@ -152,6 +152,128 @@ uint8_t CurrentTimesClockOf(uint32_t clock, uint32_t rate) {
     return best.Found() ? best.settings.timesClock : 0;
 }
 
+namespace {
+
+// What the current search makes of a rate b up to 10000 (see the header): with E / b, E / (b + 1)
+// and the window's bounds on the register product m = d t p, each times clock's triple is
+// placed against b by comparisons, and only the nearest produced rates on each side are
+// divided out.
+struct LowRateBounds {
+    uint32_t eightFold = 0;  // E, low 32 bits
+    uint32_t wrapped = 0;    // m up to it produces more than 42,949,672: 100 x p wraps
+};
+
+uint8_t LowRateTimesClock(uint32_t clock, const LowRateBounds& bounds, uint32_t rate,
+                          uint32_t atRate, uint32_t aboveRate, KeptSplits& splits) {
+    if (clock < 4u * rate) {  // rate <= 10000: 4 x rate does not wrap
+        return 0;
+    }
+    const uint32_t eightFold = bounds.eightFold;
+    // Accepted above b while p <= floor(101 b / 100), that is m > E / (floor(101 b / 100) + 1);
+    // below b while p >= ceil(99 b / 100), that is m <= E / ceil(99 b / 100).
+    const uint32_t aboveFloor = eightFold / (rate * 101u / 100u + 1u);
+    const uint32_t belowCeiling = eightFold / ((rate * 99u + 99u) / 100u);
+    std::array<uint32_t, kHighestTimesClock + 1> accepted{};  // m of an accepted triple, by t
+    uint32_t nearestAbove = 0;           // the largest m above b: the lowest produced rate
+    uint32_t nearestBelow = UINT32_MAX;  // the smallest m below b: the highest produced rate
+    const uint32_t highest = HighestTimesClock(clock, rate);
+    for (uint32_t t = highest; t >= kLowestTimesClock; --t) {
+        const uint32_t combined = atRate / t;  // E / (b t): b t <= C does not wrap
+        if (combined < 8) {
+            continue;
+        }
+        uint16_t divisor = 1;
+        uint8_t prescaler = 0;
+        if (combined <= 255) {
+            prescaler = static_cast<uint8_t>(combined);
+        } else {
+            SplitKept(combined, divisor, prescaler, splits);
+        }
+        if (divisor == 0) {
+            continue;
+        }
+        const uint32_t product = uint32_t{divisor} * t * prescaler;
+        if (product <= bounds.wrapped) {
+            return CurrentTimesClockOf(clock, rate);  // the wrapped window, as the search has it
+        }
+        if (product <= atRate) {
+            if (product > aboveRate) {
+                return static_cast<uint8_t>(t);  // produces b itself: deviation 0, highest first
+            }
+            if (product > aboveFloor) {
+                accepted[t] = product;
+                nearestAbove = std::max(nearestAbove, product);
+            }
+        } else if (product <= belowCeiling) {
+            accepted[t] = product;
+            nearestBelow = std::min(nearestBelow, product);
+        }
+    }
+    // The highest times clock whose produced rate is the nearest on each side.
+    uint32_t aboveTimes = 0;
+    uint32_t belowTimes = 0;
+    uint32_t aboveProduced = 0;
+    uint32_t belowProduced = 0;
+    if (nearestAbove != 0) {
+        aboveProduced = eightFold / nearestAbove;
+        const uint32_t lowest = eightFold / (aboveProduced + 1);  // m above it: p <= aboveProduced
+        for (uint32_t t = highest; aboveTimes == 0; --t) {
+            if (accepted[t] > lowest && accepted[t] <= atRate) {
+                aboveTimes = t;
+            }
+        }
+    }
+    if (nearestBelow != UINT32_MAX) {
+        belowProduced = eightFold / nearestBelow;
+        const uint32_t largest = eightFold / belowProduced;  // m up to it: p >= belowProduced
+        for (uint32_t t = highest; belowTimes == 0; --t) {
+            if (accepted[t] > atRate && accepted[t] <= largest) {
+                belowTimes = t;
+            }
+        }
+    }
+    if (aboveTimes == 0 || belowTimes == 0) {
+        return static_cast<uint8_t>(aboveTimes + belowTimes);
+    }
+    const uint32_t aboveDeviation = AcceptedDeviation(aboveProduced, rate);
+    const uint32_t belowDeviation = AcceptedDeviation(belowProduced, rate);
+    if (aboveDeviation != belowDeviation) {
+        return static_cast<uint8_t>(aboveDeviation < belowDeviation ? aboveTimes : belowTimes);
+    }
+    return static_cast<uint8_t>(std::max(aboveTimes, belowTimes));
+}
+
+}  // namespace
+
+uint32_t TallyCurrentUpTo10000(uint32_t clock, uint32_t first, uint32_t last, SurveyTally& tally) {
+    const uint32_t end = std::min(last, kLowRatesEnd);
+    if (first == 0 || first > end) {
+        return first;
+    }
+    const uint32_t eightFold = clock * 8u;  // low 32 bits
+    const LowRateBounds bounds{eightFold,
+                               eightFold / static_cast<uint32_t>(kUnwrappedProduced + 1)};
+    KeptSplits& splits = ThreadKeptSplits();
+    uint32_t atRate = eightFold / first;
+    uint32_t stretchFirst = first;
+    uint8_t stretchTimes = 0;
+    for (uint32_t rate = first; rate <= end; ++rate) {
+        const uint32_t aboveRate = eightFold / (rate + 1);
+        const uint8_t timesClock =
+            LowRateTimesClock(clock, bounds, rate, atRate, aboveRate, splits);
+        if (rate == first) {
+            stretchTimes = timesClock;
+        } else if (timesClock != stretchTimes) {
+            tally.Add(rate - stretchFirst, stretchTimes != 0, stretchTimes);
+            stretchFirst = rate;
+            stretchTimes = timesClock;
+        }
+        atRate = aboveRate;
+    }
+    tally.Add(end + 1 - stretchFirst, stretchTimes != 0, stretchTimes);
+    return end + 1;
+}
+
 CStretchFinder::CStretchFinder(uint32_t clock)
     : m_clock(clock), m_refused(RefusedRates::Of(clock)) {}
 
@@ -336,6 +458,51 @@ uint64_t CStretchFinder::TallyCurrent(uint32_t first, uint32_t last, SurveyTally
         uint32_t deviation = 0;
     };
     std::array<Candidate, kHighestTimesClock + 1> candidates{};
+    const uint32_t eightFold = m_clock * 8u;  // exact: the clock is at most 536,870,911 Hz
+    KeptSplits& splits = ThreadKeptSplits();
+    // Judges t's candidate anew at rate at: false where its produced rate passes 42,949,672,
+    // which is left to Current().
+    const auto judge = [eightFold, &splits](uint32_t at, uint32_t t, Candidate& candidate) {
+        candidate.accepted = false;
+        // The run of t's combined value V: the rates r with E / (r t) = V, up to E / (V t)
+        // (b t <= C, nothing wraps); every value below 8 refuses.
+        const uint32_t combined = eightFold / (at * t);
+        if (combined < 8) {
+            candidate.end = UINT32_MAX;
+            return true;
+        }
+        const uint32_t runLast = eightFold / (combined * t);
+        candidate.end = runLast;
+        uint32_t produced = runLast;  // divisor 1, prescaler V: E / (t V)
+        if (combined > 255) {
+            uint16_t divisor = 0;
+            uint8_t prescaler = 0;
+            SplitKept(combined, divisor, prescaler, splits);
+            if (divisor == 0) {
+                return true;  // refused over the run
+            }
+            produced = eightFold / (uint32_t{divisor} * t * prescaler);
+        }
+        if (produced > kUnwrappedProduced) {
+            return false;
+        }
+        const AcceptedRates window = WindowOf(produced);
+        if (at < window.lowest) {
+            candidate.end = static_cast<uint32_t>(std::min<uint64_t>(runLast, window.lowest - 1));
+        } else if (at <= window.highest) {
+            candidate.accepted = true;
+            candidate.deviation = AcceptedDeviation(produced, at);
+            const uint32_t thousandsEnd = at / 1000 * 1000 + 999;
+            candidate.end =
+                std::min<uint32_t>({runLast, static_cast<uint32_t>(window.highest), thousandsEnd});
+            if (at < produced) {
+                candidate.end = std::min(candidate.end, produced - 1);
+            } else if (at == produced) {
+                candidate.end = at;
+            }
+        }
+        return true;
+    };
     uint64_t rate = first;
     while (rate <= limit) {
         const auto b = static_cast<uint32_t>(rate);
@@ -354,31 +521,8 @@ uint64_t CStretchFinder::TallyCurrent(uint32_t first, uint32_t last, SurveyTally
             BestTriple best;
             for (uint32_t t = highest; t >= kLowestTimesClock; --t) {
                 Candidate& candidate = candidates[t];
-                if (at > candidate.end) {
-                    const Run& run = RunOf(at, static_cast<uint8_t>(t));
-                    candidate.accepted = false;
-                    candidate.end = run.last;
-                    if (run.produced > kUnwrappedProduced) {
-                        return rate;  // left to Current()
-                    }
-                    if (run.produced != 0) {
-                        const AcceptedRates window = WindowOf(run.produced);
-                        if (at < window.lowest) {
-                            candidate.end = static_cast<uint32_t>(
-                                std::min<uint64_t>(run.last, window.lowest - 1));
-                        } else if (at <= window.highest) {
-                            candidate.accepted = true;
-                            candidate.deviation = AcceptedDeviation(run.produced, at);
-                            const uint32_t thousandsEnd = at / 1000 * 1000 + 999;
-                            candidate.end = std::min<uint32_t>(
-                                {run.last, static_cast<uint32_t>(window.highest), thousandsEnd});
-                            if (at < run.produced) {
-                                candidate.end = std::min(candidate.end, run.produced - 1);
-                            } else if (at == run.produced) {
-                                candidate.end = at;
-                            }
-                        }
-                    }
+                if (at > candidate.end && !judge(at, t, candidate)) {
+                    return rate;  // left to Current()
                 }
                 end = std::min(end, candidate.end);
                 if (candidate.accepted) {
@@ -500,10 +644,8 @@ void TallySearchAnswers(SearchKind search, uint32_t clock, uint32_t first, uint3
     for (uint64_t rate = first; rate <= last;) {
         const auto b = static_cast<uint32_t>(rate);
         uint64_t end = 0;  // the stretch's last rate
-        if (search == SearchKind::Current && b <= 10000) {
-            const uint8_t timesClock = CurrentTimesClockOf(clock, b);
-            tally.Add(1, timesClock != 0, timesClock);
-            ++rate;
+        if (search == SearchKind::Current && b <= kLowRatesEnd) {
+            rate = TallyCurrentUpTo10000(clock, b, last, tally);
             continue;
         }
         if (search == SearchKind::Legacy && b <= clock / 4) {

@@ -49,12 +49,32 @@
 // 100 (E b / (E + 7 t b) - 1) >= 99 b is (c). (a) also gives V >= 101, and no product of the
 // window wraps. (a) and (b) hold on a stretch of rates, and g is concave, so (c) holds between
 // any two rates where it holds: LegacyRatesOf checks (c) exactly at both ends of the stretch it
-// gives. The current search at a rate up to 10000, where its deviation depends on the rate
-// itself, is answered rate by rate, with FindBestSettings' loop over the times clocks. Above,
-// each times clock's candidate keeps its verdict and deviation while its combined value, the
-// side of its window and of its produced rate and the rate's thousands stay (as for Current()):
-// the answer holds up to the first rate where one of them moves for some times clock, and only
-// the times clocks whose candidate moved there are judged anew.
+// gives.
+//
+// The current search at a rate b up to 10000, where its deviation depends on the rate itself,
+// is judged rate by rate, but without a division per times clock. b t <= C, so the combined
+// value is (E / b) / t, and a triple's register product m = d t p (at most 65535 x 16 x 255)
+// produces E / m, which is b exactly when E / (b + 1) < m <= E / b, above b when m is at most
+// E / (b + 1), and inside the window above when m > E / (floor(101 b / 100) + 1), below when
+// m <= E / ceil(99 b / 100): comparisons of m. While the produced rate stays at most
+// 42,949,672 the window's products do not wrap, and for b <= 10000 the accepted ratio
+// p x 100000 / b does not either; one produced rate more moves it by 100000 / b >= 10, so on
+// each side of b the deviation grows strictly with the distance from b, and every produced
+// rate but b itself has a deviation of at least 1. The search keeps the first triple of the
+// smallest deviation, trying the times clocks from the highest down, so it chooses: the
+// highest times clock that produces b itself, and no lower one need be split; else of the
+// nearest produced rates above and below b (the larger m above, the smaller below), the one
+// with the smaller deviation, each with the highest times clock that produces it, and on a
+// tie the higher of the two. A product that produces more than 42,949,672 (a divisor cut to
+// 16 bits, from clocks of 171,798,692 Hz) leaves the rate to the loop as written. Neighbouring
+// rates of one answer are counted as one stretch.
+//
+// Above 10000 each times clock's candidate keeps its verdict and deviation while its combined
+// value, the side of its window and of its produced rate and the rate's thousands stay (as for
+// Current()): the answer holds up to the first rate where one of them moves for some times
+// clock, and only the times clocks whose candidate moved there are judged anew, from its run's
+// end E / (V t) and, for a combined value up to 255 (divisor 1, prescaler V), that end as its
+// produced rate.
 #pragma once
 
 #ifndef VELTRANE_MODEL_INTERNALS
@@ -97,6 +117,12 @@ LegacyTimesClockRates LegacyRatesOf(uint32_t clock, uint32_t rate);
 // FindBestSettings' times clock for a rate (not 0) at clock, 0 when it refuses; the splits are
 // kept per thread.
 uint8_t CurrentTimesClockOf(uint32_t clock, uint32_t rate);
+
+// The rates up to it whose deviation depends on the rate itself.
+constexpr uint32_t kLowRatesEnd = 10000;
+// Adds the current search's answers for the rates from first (not 0) to last, as far as
+// kLowRatesEnd, to tally, a stretch of one answer at a time: the rate after the last one added.
+uint32_t TallyCurrentUpTo10000(uint32_t clock, uint32_t first, uint32_t last, SurveyTally& tally);
 
 class CStretchFinder {
 public:

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <random>
+#include <vector>
 
 #include "model/search_stretch.h"
 #include "tests/reference/plain_rates.h"
@@ -196,6 +197,41 @@ TEST_P(StretchTest, TalliesAgreeWithThePlainLoop) {
             TallySearchAnswers(search, clock, first, last, tally);
             ASSERT_TRUE(SameTally(tally, PlainTally(clock, first, last, legacy)))
                 << (legacy ? "legacy" : "current") << " from " << first << " to " << last;
+        }
+    }
+}
+
+// The current search's rates up to 10000, where the deviation depends on the rate itself, at
+// many clocks: seeded random ones and the edges of the arithmetic (a quarter of the clock below
+// 10000, the window's wrapped products of cut divisors from 171,798,692 Hz, C x 8 wrapping).
+// Each range starts and ends anywhere, so that a stretch cut at either end is counted as the
+// plain loop counts it.
+TEST(LowRateTallies, AgreeWithThePlainLoopAtManyClocks) {
+    std::vector<uint32_t> clocks = {1000,      7999,        40000,      1843200,   18000000,
+                                    72000000,  171798691,   171798692,  200000000, 536870911,
+                                    600000000, 2147483648u, 4294967295u};
+    std::mt19937 random(32);
+    for (int i = 0; i < 24; ++i) {
+        clocks.push_back(std::uniform_int_distribution<uint32_t>(40000, 536870911)(random));
+    }
+    for (int i = 0; i < 6; ++i) {
+        clocks.push_back(std::uniform_int_distribution<uint32_t>(536870912, UINT32_MAX)(random));
+    }
+    for (const uint32_t clock : clocks) {
+        const SurveyTally all = PlainTally(clock, 1, kLowRatesEnd, false);
+        SurveyTally tally;
+        ASSERT_EQ(TallyCurrentUpTo10000(clock, 1, UINT32_MAX, tally), kLowRatesEnd + 1);
+        ASSERT_TRUE(SameTally(tally, all)) << "clock " << clock;
+        for (int i = 0; i < 8; ++i) {
+            const uint32_t first = std::uniform_int_distribution<uint32_t>(1, kLowRatesEnd)(random);
+            const uint32_t last =
+                std::uniform_int_distribution<uint32_t>(first, first + 50)(random);
+            SurveyTally part;
+            ASSERT_EQ(TallyCurrentUpTo10000(clock, first, last, part),
+                      std::min(last, kLowRatesEnd) + 1);
+            ASSERT_TRUE(
+                SameTally(part, PlainTally(clock, first, std::min(last, kLowRatesEnd), false)))
+                << "clock " << clock << ", rates " << first << " to " << last;
         }
     }
 }
