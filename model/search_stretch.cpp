@@ -163,22 +163,50 @@ struct LowRateBounds {
     uint32_t wrapped = 0;    // m up to it produces more than 42,949,672: 100 x p wraps
 };
 
+// value / t for a times clock t from 4 to 16, each by a constant: no division instruction.
+uint32_t DivideByTimesClock(uint32_t value, uint32_t t) {
+    switch (t) {
+        case 4:
+            return value / 4;
+        case 5:
+            return value / 5;
+        case 6:
+            return value / 6;
+        case 7:
+            return value / 7;
+        case 8:
+            return value / 8;
+        case 9:
+            return value / 9;
+        case 10:
+            return value / 10;
+        case 11:
+            return value / 11;
+        case 12:
+            return value / 12;
+        case 13:
+            return value / 13;
+        case 14:
+            return value / 14;
+        case 15:
+            return value / 15;
+        default:
+            return value / 16;
+    }
+}
+
 uint8_t LowRateTimesClock(uint32_t clock, const LowRateBounds& bounds, uint32_t rate,
                           uint32_t atRate, uint32_t aboveRate, KeptSplits& splits) {
     if (clock < 4u * rate) {  // rate <= 10000: 4 x rate does not wrap
         return 0;
     }
     const uint32_t eightFold = bounds.eightFold;
-    // Accepted above b while p <= floor(101 b / 100), that is m > E / (floor(101 b / 100) + 1);
-    // below b while p >= ceil(99 b / 100), that is m <= E / ceil(99 b / 100).
-    const uint32_t aboveFloor = eightFold / (rate * 101u / 100u + 1u);
-    const uint32_t belowCeiling = eightFold / ((rate * 99u + 99u) / 100u);
-    std::array<uint32_t, kHighestTimesClock + 1> accepted{};  // m of an accepted triple, by t
-    uint32_t nearestAbove = 0;           // the largest m above b: the lowest produced rate
-    uint32_t nearestBelow = UINT32_MAX;  // the smallest m below b: the highest produced rate
-    const uint32_t highest = HighestTimesClock(clock, rate);
+    // m of each times clock's triple, 0 where it has none.
+    std::array<uint32_t, kHighestTimesClock + 1> products{};
+    const uint32_t highest =
+        16u * rate <= clock ? kHighestTimesClock : HighestTimesClock(clock, rate);
     for (uint32_t t = highest; t >= kLowestTimesClock; --t) {
-        const uint32_t combined = atRate / t;  // E / (b t): b t <= C does not wrap
+        const uint32_t combined = DivideByTimesClock(atRate, t);  // E / (b t): b t <= C
         if (combined < 8) {
             continue;
         }
@@ -196,10 +224,24 @@ uint8_t LowRateTimesClock(uint32_t clock, const LowRateBounds& bounds, uint32_t 
         if (product <= bounds.wrapped) {
             return CurrentTimesClockOf(clock, rate);  // the wrapped window, as the search has it
         }
+        if (product > aboveRate && product <= atRate) {
+            return static_cast<uint8_t>(t);  // produces b itself: deviation 0, highest first
+        }
+        products[t] = product;
+    }
+    // Accepted above b while p <= floor(101 b / 100), that is m > E / (floor(101 b / 100) + 1);
+    // below b while p >= ceil(99 b / 100), that is m <= E / ceil(99 b / 100).
+    const uint32_t aboveFloor = eightFold / (rate * 101u / 100u + 1u);
+    const uint32_t belowCeiling = eightFold / ((rate * 99u + 99u) / 100u);
+    std::array<uint32_t, kHighestTimesClock + 1> accepted{};  // m of an accepted triple, by t
+    uint32_t nearestAbove = 0;           // the largest m above b: the lowest produced rate
+    uint32_t nearestBelow = UINT32_MAX;  // the smallest m below b: the highest produced rate
+    for (uint32_t t = highest; t >= kLowestTimesClock; --t) {
+        const uint32_t product = products[t];
+        if (product == 0) {
+            continue;
+        }
         if (product <= atRate) {
-            if (product > aboveRate) {
-                return static_cast<uint8_t>(t);  // produces b itself: deviation 0, highest first
-            }
             if (product > aboveFloor) {
                 accepted[t] = product;
                 nearestAbove = std::max(nearestAbove, product);
@@ -451,11 +493,15 @@ uint64_t CStretchFinder::TallyCurrent(uint32_t first, uint32_t last, SurveyTally
     if (m_clock > kHighestUnwrappedClock || first <= 10000) {
         return first;
     }
-    // Each times clock's candidate: its verdict and deviation, the same up to end.
+    // Each times clock's candidate: its verdict and deviation, the same up to end, and the run
+    // of the combined value it met last, with its produced rate.
     struct Candidate {
         uint32_t end = 0;
         bool accepted = false;
         uint32_t deviation = 0;
+        uint32_t combined = 0;  // 0: no run met yet
+        uint32_t runLast = 0;
+        uint32_t produced = 0;  // 0: no triple to judge over the run
     };
     std::array<Candidate, kHighestTimesClock + 1> candidates{};
     const uint32_t eightFold = m_clock * 8u;  // exact: the clock is at most 536,870,911 Hz
@@ -464,24 +510,36 @@ uint64_t CStretchFinder::TallyCurrent(uint32_t first, uint32_t last, SurveyTally
     // which is left to Current().
     const auto judge = [eightFold, &splits](uint32_t at, uint32_t t, Candidate& candidate) {
         candidate.accepted = false;
-        // The run of t's combined value V: the rates r with E / (r t) = V, up to E / (V t)
-        // (b t <= C, nothing wraps); every value below 8 refuses.
-        const uint32_t combined = eightFold / (at * t);
-        if (combined < 8) {
-            candidate.end = UINT32_MAX;
-            return true;
-        }
-        const uint32_t runLast = eightFold / (combined * t);
-        candidate.end = runLast;
-        uint32_t produced = runLast;  // divisor 1, prescaler V: E / (t V)
-        if (combined > 255) {
-            uint16_t divisor = 0;
-            uint8_t prescaler = 0;
-            SplitKept(combined, divisor, prescaler, splits);
-            if (divisor == 0) {
-                return true;  // refused over the run
+        if (at > candidate.runLast) {
+            // The run of t's combined value V: the rates r with E / (r t) = V, up to E / (V t)
+            // (b t <= C, nothing wraps). Past the end of V's run the value is V - 1 while
+            // (V - 1) t at <= E: one product instead of a division.
+            const uint32_t previous = candidate.combined;
+            candidate.combined = previous > 8 && uint64_t{previous - 1} * t * at <= eightFold
+                                     ? previous - 1
+                                     : eightFold / (at * t);
+            const uint32_t combined = candidate.combined;
+            if (combined < 8) {  // every value below 8 refuses, and so do all later rates
+                candidate.runLast = UINT32_MAX;
+                candidate.produced = 0;
+            } else {
+                candidate.runLast = eightFold / (combined * t);
+                candidate.produced = candidate.runLast;  // divisor 1, prescaler V: E / (t V)
+                if (combined > 255) {
+                    uint16_t divisor = 0;
+                    uint8_t prescaler = 0;
+                    SplitKept(combined, divisor, prescaler, splits);
+                    candidate.produced = divisor == 0  // refused over the run
+                                             ? 0
+                                             : eightFold / (uint32_t{divisor} * t * prescaler);
+                }
             }
-            produced = eightFold / (uint32_t{divisor} * t * prescaler);
+        }
+        const uint32_t runLast = candidate.runLast;
+        const uint32_t produced = candidate.produced;
+        candidate.end = runLast;
+        if (produced == 0) {
+            return true;
         }
         if (produced > kUnwrappedProduced) {
             return false;
