@@ -10,7 +10,8 @@ set -euo pipefail
 release=(
     g++:g++ cmake:cmake ninja-build:ninja git:git
     libgtest-dev libbenchmark-dev libcli11-dev
-    qt6-base-dev qt6-charts-dev qt6-svg-dev libqt6opengl6-dev fonts-dejavu-core libfontconfig-dev
+    qt6-base-dev qt6-base-private-dev qt6-charts-dev qt6-svg-dev libqt6opengl6-dev fonts-dejavu-core
+    libfontconfig-dev
     qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
     xvfb:xvfb-run xauth:xauth x11-utils:xprop
     desktop-file-utils:desktop-file-validate appstream:appstreamcli appstream-compose

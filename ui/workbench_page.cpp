@@ -209,13 +209,22 @@ QTableView* NewPageTable(QAbstractItemModel* model, const QString& accessibleNam
 }
 
 void CMessageLabel::SetMessage(const QString& text, bool repeated) {
-    if (text == this->text() && !repeated) {
+    const QString old = this->text();
+    if (text == old && !repeated) {
         return;
     }
     setText(text);
-    // Told to a screen reader as it changes, as a status line's news ("Wrote ...").
-    QAccessibleValueChangeEvent changed(this, text);
-    QAccessible::updateAccessibility(&changed);
+    // Told to a screen reader as a change of the label's text, which it reads out as a status
+    // line's news ("Wrote ..."); the screen readers' bridges pass a value change on only for
+    // an object with a value (a slider's). A label whose text can be selected tells a change
+    // of its text itself, once it lays the text out; the same text again (a second export) is
+    // news too.
+    const bool selectable =
+        (textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard)) != 0;
+    if (!selectable || text == old) {
+        QAccessibleTextUpdateEvent changed(this, 0, old, text);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 CMessageLabel::CMessageLabel(QWidget* parent) : CValueLabel(parent) {
