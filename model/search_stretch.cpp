@@ -522,17 +522,19 @@ uint64_t CStretchFinder::TallyCurrent(uint32_t first, uint32_t last, SurveyTally
             if (combined < 8) {  // every value below 8 refuses, and so do all later rates
                 candidate.runLast = UINT32_MAX;
                 candidate.produced = 0;
-            } else {
+            } else if (combined <= 255) {
                 candidate.runLast = eightFold / (combined * t);
                 candidate.produced = candidate.runLast;  // divisor 1, prescaler V: E / (t V)
-                if (combined > 255) {
-                    uint16_t divisor = 0;
-                    uint8_t prescaler = 0;
-                    SplitKept(combined, divisor, prescaler, splits);
-                    candidate.produced = divisor == 0  // refused over the run
-                                             ? 0
-                                             : eightFold / (uint32_t{divisor} * t * prescaler);
-                }
+            } else {
+                uint16_t divisor = 0;
+                uint8_t prescaler = 0;
+                SplitKept(combined, divisor, prescaler, splits);
+                const uint32_t split = uint32_t{divisor} * prescaler;
+                // A split of V itself produces E / (t V), the run's end; one moved up to a
+                // larger value (or a divisor cut) produces less.
+                candidate.produced = divisor == 0 ? 0 : eightFold / (split * t);
+                candidate.runLast =
+                    split == combined ? candidate.produced : eightFold / (combined * t);
             }
         }
         const uint32_t runLast = candidate.runLast;
