@@ -13,6 +13,7 @@
 
 #include "service/number_text.h"
 #include "service/rate_service.h"
+#include "service/thread_pool.h"
 
 namespace {
 
@@ -38,23 +39,9 @@ uint64_t BlockStart(uint32_t block) {
     return small < kSmallBlocks ? uint64_t{small + 1} * kSmallBlock
                                 : uint64_t{small - kSmallBlocks + 2} * kLargeBlock;
 }
-// Fewer rates than this are counted on the calling thread: a thread start costs more.
+// Fewer rates than this are counted on the calling thread: waking a helper and warming what it
+// keeps costs more.
 constexpr uint32_t kRatesWorthAThread = 1u << 18;
-
-// Threads joined when they go, also when a later start throws: what std::jthread does, which
-// the WebAssembly build's standard library lacks.
-struct CJoinedThreads {
-    std::vector<std::thread> threads;
-
-    CJoinedThreads() = default;
-    CJoinedThreads(const CJoinedThreads&) = delete;
-    CJoinedThreads& operator=(const CJoinedThreads&) = delete;
-    ~CJoinedThreads() {
-        for (std::thread& thread : threads) {
-            thread.join();
-        }
-    }
-};
 
 // The counters of one thread. Each thread counts into a copy of its own on its stack and hands
 // it over once at its end, into a slot of a cache line of its own: counters that threads add to
@@ -128,8 +115,9 @@ std::optional<AcceptedRateCounts> TakeCountedAhead(uint8_t useNewAlgorithm) {
 }
 
 // Counts the rates 0 to end - 1 with count(first, end, counts), block by block, over up to
-// threads threads (one for fewer rates than a thread is worth): the threads take turns
-// at the blocks, each into counts of its own, and the counts of every thread come back.
+// threads threads of the shared pool (one for fewer rates than a thread is worth): the threads
+// take turns at the blocks, each into counts of its own, and the counts of every thread come
+// back.
 template <typename Counts, typename Count>
 std::vector<Counts> CountInBlocks(uint64_t end, uint32_t threads, const Count& count) {
     const uint32_t workers = end < kRatesWorthAThread ? 1 : std::clamp(threads, 1u, 64u);
@@ -147,14 +135,7 @@ std::vector<Counts> CountInBlocks(uint64_t end, uint32_t threads, const Count& c
         result = counts;
     };
     std::vector<Counts> counts(workers);
-    {
-        CJoinedThreads joined;
-        joined.threads.reserve(workers - 1);
-        for (uint32_t i = 1; i < workers; ++i) {
-            joined.threads.emplace_back(work, std::ref(counts[i]));
-        }
-        work(counts[0]);
-    }
+    SharedThreadPool().Run(workers, [&work, &counts](uint32_t worker) { work(counts[worker]); });
     return counts;
 }
 

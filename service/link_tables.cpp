@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
-#include <system_error>
-#include <thread>
 #include <unordered_set>
 
 #include "model/int128.h"
@@ -13,6 +11,7 @@
 #include "service/algorithm_survey.h"
 #include "service/rate_service.h"
 #include "service/standard_rates.h"
+#include "service/thread_pool.h"
 
 std::optional<LinkSetting> CalculatorLinkSetting(uint32_t crystalHz, int32_t clockScale,
                                                  uint32_t maxBaud, uint32_t rate,
@@ -204,18 +203,7 @@ bool CCrystalRanking::Add(const std::vector<uint32_t>& rates, uint32_t threads,
     };
     const size_t count =
         std::min<size_t>(std::max<uint32_t>(threads, 1), std::max<size_t>(m_crystals.size(), 1));
-    std::vector<std::thread> helpers;
-    for (size_t i = 1; i < count; ++i) {
-        try {
-            helpers.emplace_back(work);
-        } catch (const std::system_error&) {
-            break;  // fewer threads share the crystals; the ranking is the same
-        }
-    }
-    work();
-    for (std::thread& helper : helpers) {
-        helper.join();
-    }
+    SharedThreadPool().Run(static_cast<uint32_t>(count), [&work](uint32_t) { work(); });
     m_rateCount += rates.size();
     return !stopped;
 }
