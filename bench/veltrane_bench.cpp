@@ -7,12 +7,14 @@
 #include <sstream>
 
 #include "cli/available_cpus.h"
+#include "cli/thread_placement.h"
 #include "resources/crystal_catalogue.h"
 #include "service/algorithm_survey.h"
 #include "service/exhaustive_query.h"
 #include "service/legacy_algorithm.h"
 #include "service/rate_service.h"
 #include "service/reports.h"
+#include "service/thread_pool.h"
 #include "tests/reference/plain_rates.h"
 
 namespace {
@@ -21,6 +23,7 @@ struct Setup {
     Setup() {
         CreateUart();
         g_surveyThreads = AvailableCpus();  // as veltrane-calc does
+        g_placeNewThread = SpreadNewThread;
     }
     ~Setup() { DestroyUart(); }
 };

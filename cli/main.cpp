@@ -19,8 +19,10 @@
 #include "cli/available_cpus.h"
 #include "cli/calc_command.h"
 #include "cli/input_buffer.h"
+#include "cli/thread_placement.h"
 #include "service/algorithm_survey.h"
 #include "service/rate_service.h"
+#include "service/thread_pool.h"
 
 namespace {
 
@@ -62,6 +64,7 @@ int main(int argc, char** argv) {
 #endif
     const uint32_t threads = AvailableCpus();
     g_surveyThreads = threads;  // the calculator's survey and coverage counts
+    g_placeNewThread = SpreadNewThread;
     CInputBuffer input(stdin);
     std::istream in(&input);
     const int status = RunCalc(
