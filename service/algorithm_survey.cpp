@@ -20,24 +20,26 @@ namespace {
 constexpr uint32_t kSurveyCrystalHz = 18000000;
 constexpr int32_t kSurveyClockScale = 1;
 
-// The blocks of rates that threads take in turn. Low rates cost most: below 1024 the
-// reachable-rate count scans register products beyond its table for every rate (nine tenths of
-// its work at 200 MHz), and at or below 10000 the current search judges every rate on its own.
-// So the first blocks are small: block k starts at BlockStart(k), 64 rates apart up to 1024,
-// 1024 apart up to 16384, 16384 apart from there.
-constexpr uint32_t kTinyBlock = 1u << 6;
-constexpr uint32_t kSmallBlock = 1u << 10;
-constexpr uint32_t kLargeBlock = 1u << 14;
-constexpr uint32_t kTinyBlocks = kSmallBlock / kTinyBlock;
-constexpr uint32_t kSmallBlocks = kLargeBlock / kSmallBlock;
+// The blocks of rates that threads take in turn, each a small part of a count, so that the
+// last one taken ends soon after the others. Low rates cost most: below 1024 the reachable-rate
+// count scans register products beyond its table for every rate (nine tenths of its work at
+// 200 MHz, some ten microseconds a rate), and the current search's rates cost about alike up to
+// tens of thousands, where its stretches are a rate or a few long. So block k starts at
+// BlockStart(k): 16 rates apart up to 1024, then 32 blocks to each doubling of the rate.
+constexpr uint32_t kTinyBlock = 16;
+constexpr uint32_t kTinyEnd = 1024;
+constexpr uint32_t kTinyBlocks = kTinyEnd / kTinyBlock;
+constexpr uint32_t kBlocksPerDoubling = 32;
 
 uint64_t BlockStart(uint32_t block) {
     if (block <= kTinyBlocks) {
         return uint64_t{block} * kTinyBlock;
     }
-    const uint32_t small = block - kTinyBlocks;  // blocks of 1024 rates from 1024 on
-    return small < kSmallBlocks ? uint64_t{small + 1} * kSmallBlock
-                                : uint64_t{small - kSmallBlocks + 2} * kLargeBlock;
+    // From 1024 = 32 x 2^5 on: 32 x 2^d up to 64 x 2^d in steps of 2^d, d = 5, 6, ... (below
+    // 2^64 for every block number).
+    const uint32_t past = block - kTinyBlocks;
+    const uint32_t doubling = past / kBlocksPerDoubling + 5;
+    return uint64_t{kBlocksPerDoubling + past % kBlocksPerDoubling} << doubling;
 }
 // Fewer rates than this are counted on the calling thread: waking a helper and warming what it
 // keeps costs more.
