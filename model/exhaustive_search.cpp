@@ -418,3 +418,7 @@ uint32_t CountReachableRates(uint32_t clock, uint32_t first, uint32_t last) {
     }
     return count;
 }
+
+void PrepareRegisterProducts() {
+    LargestProductAtMost(0);  // a value of the table
+}

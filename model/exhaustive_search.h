@@ -71,3 +71,7 @@ uint32_t FindNextLowerReachableRate(uint32_t clock, uint32_t rate);
 
 // How many of the rates first to last (inclusive, first at least 1) are reachable.
 uint32_t CountReachableRates(uint32_t clock, uint32_t first, uint32_t last);
+// Builds the table of register products that the reachable rates are looked up in, as the first
+// look-up would (once, and any thread that looks up meanwhile waits for it): ahead, a count
+// over many threads does not wait for one of them to build it.
+void PrepareRegisterProducts();

@@ -5,6 +5,7 @@
 #include "model/exhaustive_search.h"
 #include "service/algorithm_survey.h"
 #include "service/legacy_algorithm.h"
+#include "service/reports.h"
 #include "tests/reference/plain_rates.h"
 #include "tests/service/service_fixture.h"
 
@@ -113,6 +114,21 @@ TEST(ReachableOnThreadsTest, CountsAsOneSweep) {
                 << r.clock << " " << r.first << " " << r.last << " on " << threads;
         }
         EXPECT_EQ(CountReachableRatesOnSurveyThreads(18000000, 10, 9), 0u);
+    }
+    g_surveyThreads = 1;
+}
+
+// The coverage counts, made side by side where there are threads to spare, are those of
+// veltrane-calc --coverage at 18 MHz on any number of them.
+TEST_F(ServiceTest, CoverageCountsOnAnyThreads) {
+    Configure(18000000, 1, 0);
+    for (const uint32_t threads : {1u, 2u, 4u}) {
+        g_surveyThreads = threads;
+        const CoverageCounts counts = CountCoverage();
+        EXPECT_EQ(counts.rates, 4499999u) << threads;
+        EXPECT_EQ(counts.legacy, 693409u) << threads;
+        EXPECT_EQ(counts.current, 2010182u) << threads;
+        EXPECT_EQ(counts.exhaustive, 2795505u) << threads;
     }
     g_surveyThreads = 1;
 }
