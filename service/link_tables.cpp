@@ -224,19 +224,32 @@ std::vector<CrystalScore> CCrystalRanking::Ranked() const {
         score.calculatorWorstMargin = crystal.calculator.margin;
         scores.push_back(score);
     }
-    std::stable_sort(scores.begin(), scores.end(),
-                     [&](const CrystalScore& a, const CrystalScore& b) {
-                         const bool aAll = a.passes == m_rateCount;
-                         const bool bAll = b.passes == m_rateCount;
-                         if (aAll != bAll) {
-                             return aAll;
-                         }
-                         if (a.worstMargin != b.worstMargin) {
-                             return Worse(b.worstMargin, a.worstMargin);
-                         }
-                         return a.exact > b.exact;
-                     });
-    return scores;
+    // Ties keep the crystals' order, the last key of a plain sort of their positions: the same
+    // order as a stable sort, whose merging code would take over a kilobyte of the page's
+    // compressed module.
+    std::vector<size_t> order(scores.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    const auto before = [&](size_t i, size_t j) {
+        const CrystalScore& a = scores[i];
+        const CrystalScore& b = scores[j];
+        const bool aAll = a.passes == m_rateCount;
+        const bool bAll = b.passes == m_rateCount;
+        if (aAll != bAll) {
+            return aAll;
+        }
+        if (a.worstMargin != b.worstMargin) {
+            return Worse(b.worstMargin, a.worstMargin);
+        }
+        return a.exact != b.exact ? a.exact > b.exact : i < j;
+    };
+    std::sort(order.begin(), order.end(), before);
+    std::vector<CrystalScore> ranked;
+    for (const size_t i : order) {
+        ranked.push_back(scores[i]);
+    }
+    return ranked;
 }
 
 std::vector<CrystalScore> RankCrystals(const std::vector<uint32_t>& crystals, int32_t clockScale,
