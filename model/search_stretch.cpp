@@ -50,6 +50,21 @@ void SplitKept(uint32_t value, uint16_t& divisor, uint8_t& prescaler,
     prescaler = kept.prescaler;
 }
 
+// The register product d t p of the triple that CalcPrescaler gives for a combined value at
+// times clock t, 0 where there is none to judge (a value below 8, a divisor cut to 0).
+uint32_t TripleProduct(uint32_t combined, uint32_t t, KeptSplits& splits) {
+    if (combined < 8) {
+        return 0;
+    }
+    if (combined <= 255) {
+        return t * combined;  // divisor 1, prescaler V
+    }
+    uint16_t divisor = 0;
+    uint8_t prescaler = 0;
+    SplitKept(combined, divisor, prescaler, splits);
+    return uint32_t{divisor} * t * prescaler;  // at most 65535 x 16 x 255
+}
+
 // The survey's stretches stop where the window's products could wrap (see the header).
 constexpr uint32_t kHighestUnwrappedClock = UINT32_MAX / 8;  // 536,870,911 Hz
 
@@ -129,35 +144,23 @@ uint8_t CurrentTimesClockOf(uint32_t clock, uint32_t rate) {
     BestTriple best;
     for (uint32_t t = highest; t >= kLowestTimesClock; --t) {
         const uint32_t denominator = rate * t;  // low 32 bits
-        const uint32_t combined = denominator == 0 ? 0 : eightFold / denominator;
-        if (combined < 8) {
+        const uint32_t product =
+            TripleProduct(denominator == 0 ? 0 : eightFold / denominator, t, splits);
+        if (product == 0) {
             continue;
         }
-        uint16_t divisor = 1;
-        uint8_t prescaler = 0;
-        if (combined <= 255) {
-            prescaler = static_cast<uint8_t>(combined);
-        } else {
-            SplitKept(combined, divisor, prescaler, splits);
-        }
-        if (divisor == 0) {  // a divisor cut to 0: refused
-            continue;
-        }
-        const uint32_t produced = eightFold / (uint32_t{divisor} * t * prescaler);
+        const uint32_t produced = eightFold / product;
         if (produced != rate && !IsInOnePercentWindow(produced, rate)) {
             continue;
         }
-        best.Offer(AcceptedDeviation(produced, rate), divisor, static_cast<uint8_t>(t), prescaler);
+        best.Offer(AcceptedDeviation(produced, rate), 0, static_cast<uint8_t>(t), 0);
     }
     return best.Found() ? best.settings.timesClock : 0;
 }
 
 namespace {
 
-// What the current search makes of a rate b up to 10000 (see the header): with E / b, E / (b + 1)
-// and the window's bounds on the register product m = d t p, each times clock's triple is
-// placed against b by comparisons, and only the nearest produced rates on each side are
-// divided out.
+// What judging any rate up to 10000 at one clock takes.
 struct LowRateBounds {
     uint32_t eightFold = 0;  // E, low 32 bits
     uint32_t wrapped = 0;    // m up to it produces more than 42,949,672: 100 x p wraps
@@ -195,6 +198,9 @@ uint32_t DivideByTimesClock(uint32_t value, uint32_t t) {
     }
 }
 
+// What the current search makes of a rate b up to 10000 (see the header), given E / b and
+// E / (b + 1): each times clock's triple is placed against b by comparisons of its register
+// product m = d t p, and only the nearest produced rates on each side are divided out.
 uint8_t LowRateTimesClock(uint32_t clock, const LowRateBounds& bounds, uint32_t rate,
                           uint32_t atRate, uint32_t aboveRate, KeptSplits& splits) {
     if (clock < 4u * rate) {  // rate <= 10000: 4 x rate does not wrap
@@ -206,21 +212,11 @@ uint8_t LowRateTimesClock(uint32_t clock, const LowRateBounds& bounds, uint32_t 
     const uint32_t highest =
         16u * rate <= clock ? kHighestTimesClock : HighestTimesClock(clock, rate);
     for (uint32_t t = highest; t >= kLowestTimesClock; --t) {
-        const uint32_t combined = DivideByTimesClock(atRate, t);  // E / (b t): b t <= C
-        if (combined < 8) {
+        // E / (b t): b t <= C does not wrap.
+        const uint32_t product = TripleProduct(DivideByTimesClock(atRate, t), t, splits);
+        if (product == 0) {
             continue;
         }
-        uint16_t divisor = 1;
-        uint8_t prescaler = 0;
-        if (combined <= 255) {
-            prescaler = static_cast<uint8_t>(combined);
-        } else {
-            SplitKept(combined, divisor, prescaler, splits);
-        }
-        if (divisor == 0) {
-            continue;
-        }
-        const uint32_t product = uint32_t{divisor} * t * prescaler;
         if (product <= bounds.wrapped) {
             return CurrentTimesClockOf(clock, rate);  // the wrapped window, as the search has it
         }

@@ -73,8 +73,9 @@
 // value, the side of its window and of its produced rate and the rate's thousands stay (as for
 // Current()): the answer holds up to the first rate where one of them moves for some times
 // clock, and only the times clocks whose candidate moved there are judged anew, from its run's
-// end E / (V t) and, for a combined value up to 255 (divisor 1, prescaler V), that end as its
-// produced rate.
+// end E / (V t). Where the divisor and prescaler multiply to V itself (for a value up to 255,
+// divisor 1 and prescaler V) the produced rate is that end; a run's next value, V - 1, is
+// confirmed by (V - 1) t b <= E.
 #pragma once
 
 #ifndef VELTRANE_MODEL_INTERNALS
