@@ -8,8 +8,8 @@ ThreadPlacement g_placeNewThread = nullptr;
 
 namespace {
 
-// No count is split finer than this.
-constexpr uint32_t kMostThreads = 64;
+// No count is split finer than this; a build without threads splits none.
+[[maybe_unused]] constexpr uint32_t kMostThreads = 64;
 
 }  // namespace
 
@@ -25,6 +25,12 @@ CThreadPool::~CThreadPool() {
 }
 
 void CThreadPool::Run(uint32_t threads, const std::function<void(uint32_t)>& job) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    // WebAssembly without threads (the page's module) starts none: the calling thread is the
+    // one worker, and the pool's code, 2 KB of the compressed module, stays out of it.
+    static_cast<void>(threads);
+    job(0);
+#else
     const uint32_t helpers = std::clamp(threads, 1u, kMostThreads) - 1;
     if (helpers == 0) {
         job(0);
@@ -58,6 +64,7 @@ void CThreadPool::Run(uint32_t threads, const std::function<void(uint32_t)>& job
         m_batches.erase(waiting);
     }
     m_done.wait(lock, [&batch] { return batch.running == 0; });
+#endif
 }
 
 void CThreadPool::Serve() {
