@@ -16,6 +16,10 @@
 #include <fontconfig/fontconfig.h>
 #include <locale.h>
 #endif
+#if defined(VELTRANE_LOAD_FONT_CONFIGURATION_AHEAD) && defined(__linux__)
+#include <pthread.h>
+#include <sched.h>
+#endif
 
 #include "app/veltrane_app.h"
 #include "resources/version_notice.h"
@@ -103,6 +107,42 @@ void RefuseArguments(const QCoreApplication& app) {
     }
 }
 
+#ifdef VELTRANE_LOAD_FONT_CONFIGURATION_AHEAD
+// Moves the calling thread at once to another of the process's CPUs than cpu (the next one
+// allowed after it), then lets it run on any of them again. A new thread starts on the CPU of
+// the thread that started it, and Linux may leave it there beside the window's start for tens
+// of milliseconds while another CPU idles: the start then takes as long as on one core.
+void LeaveCpu(int cpu) {
+#if defined(__linux__)
+    cpu_set_t allowed;
+    if (cpu < 0 || sched_getaffinity(0, sizeof allowed, &allowed) != 0) {
+        return;
+    }
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wold-style-cast"
+#pragma GCC diagnostic ignored "-Wsign-conversion"
+    int other = -1;
+    for (int step = 1; step < CPU_SETSIZE && other < 0; ++step) {
+        const int candidate = (cpu + step) % CPU_SETSIZE;
+        other = CPU_ISSET(candidate, &allowed) ? candidate : -1;  // a C macro
+    }
+    if (other < 0 || other == cpu) {
+        return;  // the process may run on one CPU
+    }
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(other, &one);
+#pragma GCC diagnostic pop
+    // A running thread stays on the CPU it has been moved to once it may run anywhere again.
+    if (pthread_setaffinity_np(pthread_self(), sizeof one, &one) == 0) {
+        pthread_setaffinity_np(pthread_self(), sizeof allowed, &allowed);
+    }
+#else
+    static_cast<void>(cpu);
+#endif
+}
+#endif
+
 // Loads fontconfig's configuration and font list, to be run on a thread of its own while the
 // application object is made: the window's first text (its template's font) would otherwise
 // wait on the main thread for the same work, a good part of the start, which the application
@@ -128,7 +168,13 @@ std::function<void()> FontConfigurationLoader() {
     }
     // Shared, so that the locale goes with the last copy whether or not the loader runs.
     const std::shared_ptr<std::remove_pointer_t<locale_t>> owned(locale, freelocale);
-    return [owned] {
+#if defined(__linux__)
+    const int windowCpu = sched_getcpu();
+#else
+    const int windowCpu = -1;
+#endif
+    return [owned, windowCpu] {
+        LeaveCpu(windowCpu);
         uselocale(owned.get());
         FcInit();  // Qt's font database then finds it loaded
         uselocale(LC_GLOBAL_LOCALE);
