@@ -38,7 +38,8 @@ Will the link work:
   the desired (or the inverse) is at most H^(1/4), tight up to H^(1/2), fails
   beyond. Far end known (--far-end PCT, signed, positive when it is faster):
   ok while this end over the far end (and the inverse) is at most H^(1/2),
-  tight up to H, fails beyond, each direction by its receiver's oversampling.
+  tight up to H, fails beyond, each direction by its receiver's oversampling;
+  the --far-end receives at --far-end-sampling N (16), stated in the answers.
   The margin is how far this end's rate may still move, in percent of the
   desired rate, before it fails; the best setting for the link (--table,
   --find-crystal, --rank margin) has the most.
@@ -52,8 +53,8 @@ Frame timing (--timing):
   (earliest) and 1/t bit late (latest); (k + 1/2 + e) q - k for bit k, q the
   sender's rate over the receiver's. The edge column is the distance to the
   nearer cell edge in percent of a bit, negative where a sample leaves its cell;
-  the nearest bit is marked. The far end unknown, it is at the desired rate;
-  a far end given as a percentage receives at this end's times clock.
+  the nearest bit is marked. The far end unknown, it is at the desired rate
+  and receives at this end's times clock.
 
 Far-end UART (--far-end-uart KIND,CLOCK):
   16x       clock / (16 D), D 1 to 65535, receives at 16

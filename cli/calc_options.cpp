@@ -60,6 +60,9 @@ OptionHandles DeclareOptions(CLI::App& app, OptionTexts& t) {
     o[kFarEnd] = app.add_option("--far-end", t.farEnd,
                                 "the far end's rate error in percent, -10 to 10 (positive: faster)")
                      ->type_name("PCT");
+    o[kFarEndSampling] = app.add_option("--far-end-sampling", t.farEndSampling,
+                                        "the oversampling the --far-end receives at, 4 to 32 (16)")
+                             ->type_name("N");
     o[kFarEndUart] =
         app.add_option("--far-end-uart", t.farEndUart,
                        "the far end by its rate generator: 16x, 8x, 16x-frac, osr or 950 at "

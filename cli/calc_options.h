@@ -21,6 +21,7 @@ enum Option {
     kFrame,
     kPpm,
     kFarEnd,
+    kFarEndSampling,
     kFarEndUart,
     kRank,
     kTop,
@@ -41,7 +42,7 @@ using OptionHandles = std::array<CLI::Option*, kOptionCount>;
 // The options' texts as given; every value is read strictly, never in CLI11's base 0.
 struct OptionTexts {
     std::string preset, crystal, scale, maxBaud, alternatives, frame = "8N1", ppm, farEnd;
-    std::string farEndUart;
+    std::string farEndSampling, farEndUart;
     std::string rank = "deviation", decode, top;
     std::vector<std::string> rates;
     bool flags[kOptionCount] = {};

@@ -47,7 +47,7 @@ ClockConfig ReadConfig(const OptionTexts& t, const OptionHandles& o, Mode mode) 
     return config;
 }
 
-// --frame, --ppm, --far-end and --far-end-uart into the link conditions.
+// --frame, --ppm, --far-end, --far-end-sampling and --far-end-uart into the link conditions.
 LinkConditions ReadLink(const OptionTexts& t, const OptionHandles& o) {
     LinkConditions link;
     link.frame = Take(ReadFrameValue(t.frame));
@@ -58,6 +58,12 @@ LinkConditions ReadLink(const OptionTexts& t, const OptionHandles& o) {
         link.farEndPpm = Take(ReadFarEndValue(t.farEnd));
         if (o[kFarEndUart]->count() != 0) {
             throw UsageError{"--far-end: cannot be combined with --far-end-uart"};
+        }
+    }
+    if (o[kFarEndSampling]->count() != 0) {
+        link.farEndSampling = Take(ReadFarEndSamplingValue(t.farEndSampling));
+        if (o[kFarEnd]->count() == 0) {
+            throw UsageError{"--far-end-sampling: only with --far-end"};
         }
     }
     if (o[kFarEndUart]->count() != 0) {

@@ -41,7 +41,9 @@ int RunFindCrystalMode(const CalcRun& run) {
         score(DefaultCrystalRates());
     }
     run.out.Write(
-        Render(CrystalReport(ranking.Ranked(), ranking.RateCount(), request.top), request.format));
+        Render(WithFarEndSampling(CrystalReport(ranking.Ranked(), ranking.RateCount(), request.top),
+                                  request.link, kFarEndSamplingColumn),
+               request.format));
     if (ranking.LeftOut() != 0) {
         run.out.Flush();
         run.err << "veltrane-calc: --find-crystal: " << ranking.LeftOut()

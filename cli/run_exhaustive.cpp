@@ -15,8 +15,6 @@ int RunExhaustiveMode(const CalcRun& run) {
     const ClockConfig& config = request.config;
     const uint32_t clock = config.Clock();
     const TimesClockBudget budget = BudgetPerTimesClock(request.link);
-    Report best = ExhaustiveReport();
-    Report ranked = SettingsReport();
     CReportStream stream(run.out, request.format);
     int status = kAllAccepted;
     bool first = true;
@@ -24,13 +22,15 @@ int RunExhaustiveMode(const CalcRun& run) {
         const ExhaustiveQueryResult result = QueryExhaustive(
             config, desired, request.alternatives, request.rankByMargin ? &budget : nullptr);
         status = result.accepted ? status : kSomeRefused;
-        best.rows.clear();
-        ranked.rows.clear();
+        Report best = ExhaustiveReport();
+        Report ranked = SettingsReport();
         AddExhaustiveRow(best, clock, desired, result, request.link);
         const std::optional<LinkSetting> calculator = CalculatorLinkSetting(
             config.crystalHz, config.clockScale, config.maxBaud, desired, request.link);
         AddSettingsRows(ranked, clock, desired, result.ranked, request.link,
                         calculator ? std::optional(calculator->settings) : std::nullopt);
+        best = WithFarEndSampling(std::move(best), request.link, kFarEndSamplingLine);
+        ranked = WithFarEndSampling(std::move(ranked), request.link, kFarEndSamplingColumn);
         if (request.format == Format::Json && request.best && request.alternatives != 0) {
             // One object per rate, its ranked settings inside.
             CJsonWriter json;

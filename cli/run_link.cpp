@@ -51,12 +51,16 @@ int RunTableMode(const CalcRun& run) {
     int status = kAllAccepted;
     // Each row as it is computed, as text a table whose columns need no later row.
     CReportStream stream(run.out, request.format, ReportFormat::Table);
-    stream.Write(StandardRateReport(clock, {}, request.link.farEndUart));  // the header
+    const auto report = [&](const std::vector<StandardRateRow>& rows) {
+        return WithFarEndSampling(StandardRateReport(clock, rows, request.link.farEndUart),
+                                  request.link, kFarEndSamplingColumn);
+    };
+    stream.Write(report({}));  // the header
     const auto add = [&](uint32_t rate) {
         const StandardRateRow row =
             RateRowFor(c.crystalHz, c.clockScale, c.maxBaud, rate, request.link);
         status = row.calculator || row.best ? status : kSomeRefused;
-        stream.Write(StandardRateReport(clock, {row}, request.link.farEndUart));
+        stream.Write(report({row}));
     };
     for (const uint32_t rate : StandardRatesUpTo(c.maxBaud)) {
         add(rate);
@@ -72,8 +76,10 @@ int RunTableMode(const CalcRun& run) {
 int RunDecodeMode(const CalcRun& run) {
     const ClockConfig& c = run.request.config;
     const uint32_t clock = ScaleClock(c.crystalHz, c.clockScale);
-    run.out.Write(
-        Render(DecodeReport(clock, DecodeRegisters(clock, run.request.decode, run.request.link)),
-               run.request.format));
+    const LinkConditions& link = run.request.link;
+    run.out.Write(Render(
+        WithFarEndSampling(DecodeReport(clock, DecodeRegisters(clock, run.request.decode, link)),
+                           link, kFarEndSamplingColumn),
+        run.request.format));
     return kAllAccepted;
 }

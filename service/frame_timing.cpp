@@ -71,13 +71,13 @@ std::optional<LinkTiming> TimeLink(uint32_t clock, const UartSettings& settings,
             return std::nullopt;
         }
     }
-    const FarEndRate far =
-        KnownFarEnd(conditions, desired, uart).value_or(FarEndRate{{desired, 1}, 0});
-    const uint32_t farOversampling = far.oversampling != 0 ? far.oversampling : settings.timesClock;
+    // The far end unknown: one at exactly the desired rate, receiving as this end does.
+    const FarEndRate far = KnownFarEnd(conditions, desired, uart)
+                               .value_or(FarEndRate{{desired, 1}, settings.timesClock});
     const ProducedRate here = ProducedRateOf(clock, settings);
     LinkTiming timing;
     timing.farEndRate = far.rate;
-    timing.towardsFarEnd = TimeDirection(here, far.rate, farOversampling, conditions.frame);
+    timing.towardsFarEnd = TimeDirection(here, far.rate, far.oversampling, conditions.frame);
     timing.fromFarEnd = TimeDirection(far.rate, here, settings.timesClock, conditions.frame);
     return timing;
 }

@@ -65,8 +65,8 @@ struct LinkTiming {
     DirectionTiming fromFarEnd;     // the far end's, sampled here
 };
 
-// Against the far end of conditions, or with the far end unknown one at exactly the desired
-// rate; a far end that is not a UART of its own receives at this end's times clock. Nothing
+// Against the far end of conditions (a percentage's receiving at its farEndSampling), or with
+// the far end unknown one at exactly the desired rate receiving at this end's times clock. Nothing
 // for a desired rate of 0 or a far-end UART that does not produce the rate.
 std::optional<LinkTiming> TimeLink(uint32_t clock, const UartSettings& settings, uint32_t desired,
                                    const LinkConditions& conditions);

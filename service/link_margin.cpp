@@ -72,7 +72,7 @@ LinkVerdict Worse(LinkVerdict a, LinkVerdict b) {
 
 // The limit of the tighter receiver: H grows with the oversampling.
 Limit PairLimit(uint32_t t, uint32_t farOversampling, uint32_t sampledBits) {
-    return ReceiverLimit(farOversampling != 0 ? std::min(t, farOversampling) : t, sampledBits);
+    return ReceiverLimit(std::min(t, farOversampling), sampledBits);
 }
 
 // The rates, over the desired one, between which a setting of times clock t does not fail.
@@ -146,7 +146,7 @@ std::optional<FarEndRate> KnownFarEnd(const LinkConditions& conditions, uint32_t
     }
     if (conditions.farEndPpm) {
         const auto scaled = static_cast<uint64_t>(int64_t{1000000} + *conditions.farEndPpm);
-        return FarEndRate{{uint64_t{desired} * scaled, kMillion}, 0};
+        return FarEndRate{{uint64_t{desired} * scaled, kMillion}, conditions.farEndSampling};
     }
     return std::nullopt;
 }
@@ -269,10 +269,7 @@ LinkMargin JudgeLink(uint32_t clock, const UartSettings& settings, uint32_t desi
     } else {
         const ProducedRate& f = far->rate;
         margin.fromFarEnd = Judge(rate, f, ppm, ReceiverLimit(t, sampled), 2);
-        margin.towardsFarEnd =
-            far->oversampling != 0
-                ? Judge(rate, f, ppm, ReceiverLimit(far->oversampling, sampled), 2)
-                : margin.fromFarEnd;
+        margin.towardsFarEnd = Judge(rate, f, ppm, ReceiverLimit(far->oversampling, sampled), 2);
         margin.verdict = Worse(margin.fromFarEnd, margin.towardsFarEnd);
         margin.ratio =
             static_cast<double>(static_cast<long double>(rate.numerator) * f.denominator /

@@ -21,7 +21,7 @@
 //   rate: ok while the ratio is at most H^(1/4), tight up to H^(1/2), fails beyond.
 // - Far end known (a signed percentage, or a far-end UART's exact rate), g its rate: each
 //   direction is judged by its receiver's oversampling (this end's times clock, the far
-//   end's own; a percentage far end receives at this end's): ok while the ratio is at most
+//   end's own; a percentage far end's is given with it): ok while the ratio is at most
 //   H^(1/2), tight up to H, fails beyond; the link's verdict is the worse direction's.
 // Roots are compared as powers, ratio^4 <= H and so on, exactly (model/wide_integer.h).
 // The margin is how far this end's rate may still move, in percent of the desired rate,
@@ -59,10 +59,15 @@ struct LinkConditions {
     // its rate is desired x (1 + farEndPpm / 10^6).
     std::optional<int32_t> farEndPpm;
     std::optional<FarEndUart> farEndUart;  // or the far end by its rate generator
+    // The oversampling a far end given as a percentage receives at, kLowestFarEndSampling to
+    // kHighestFarEndSampling; a far-end UART receives at its own.
+    uint32_t farEndSampling = 16;
 };
+inline constexpr uint32_t kLowestFarEndSampling = 4;
+inline constexpr uint32_t kHighestFarEndSampling = 32;
 
-// The far end's exact rate and the oversampling it receives at (0: this end's), when known:
-// a far-end UART's own setting for the rate, or the percentage's desired x (1 + ppm / 10^6).
+// The far end's exact rate and the oversampling it receives at, when known: a far-end UART's
+// own setting for the rate, or the percentage's desired x (1 + ppm / 10^6) at farEndSampling.
 struct FarEndRate {
     ProducedRate rate;
     uint32_t oversampling = 0;

@@ -355,6 +355,21 @@ Report DecodeReport(uint32_t clock, const DecodedRow& decoded) {
     return report;
 }
 
+Report WithFarEndSampling(Report report, const LinkConditions& link, const char* header) {
+    if (!link.farEndPpm || link.farEndUart) {
+        return report;
+    }
+    if (report.columns.empty() || report.columns.back().key != "farEndSampling") {
+        report.columns.push_back({"farEndSampling", header, Kind::Number, 2});
+    }
+    for (ReportRow& row : report.rows) {
+        if (row.size() < report.columns.size()) {
+            row.push_back(Cell::Whole(link.farEndSampling));
+        }
+    }
+    return report;
+}
+
 Report CrystalReport(const std::vector<CrystalScore>& scores, size_t rateCount, size_t top) {
     // Counts of rates are at most rateCount; the ranks at most the rows shown.
     const size_t counts = DigitsOf(rateCount);

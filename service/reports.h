@@ -69,6 +69,12 @@ void AddPairRow(Report& report, bool withFarEnd, uint32_t clock, uint32_t desire
 void WriteFarEnd(CJsonWriter& json, const FarEndUart& farEnd, uint32_t desired,
                  const std::optional<FarEndSetting>& farSetting);
 Report DecodeReport(uint32_t clock, const DecodedRow& decoded);
+// report with a last column "farEndSampling" (headed header) where link's far end is a
+// percentage, which receives at link.farEndSampling, its cell added to each row that lacks it;
+// report as it is for any other far end.
+inline constexpr char kFarEndSamplingLine[] = "Far End Sampling";  // the header of lines
+inline constexpr char kFarEndSamplingColumn[] = "far sampling";    // and of a table
+Report WithFarEndSampling(Report report, const LinkConditions& link, const char* header);
 // The first top scores (SIZE_MAX for all) of a ranking for rateCount rates.
 Report CrystalReport(const std::vector<CrystalScore>& scores, size_t rateCount, size_t top);
 // The frame's timing of a setting for a desired rate (service/frame_timing.h), against the far

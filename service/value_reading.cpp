@@ -110,6 +110,11 @@ ValueRead<int32_t> ReadFarEndValue(std::string_view text) {
                       : Refuse<int32_t>("--far-end", text, kFarEndValues);
 }
 
+ValueRead<uint32_t> ReadFarEndSamplingValue(std::string_view text) {
+    return Number<uint32_t>("--far-end-sampling", text, kLowestFarEndSampling,
+                            kHighestFarEndSampling, kFarEndSamplingValues);
+}
+
 ValueRead<FarEndUart> ReadFarEndUartValue(std::string_view text) {
     const std::optional<FarEndUart> farEnd = ParseFarEndUart(text);
     return farEnd ? ValueRead<FarEndUart>{farEnd, {}}

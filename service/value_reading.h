@@ -29,6 +29,8 @@ inline constexpr char kPpmValues[] =
 inline constexpr char kFarEndValues[] = QT_TRANSLATE_NOOP(
     "Veltrane",
     "a percentage from -10 to 10 (positive: the far end is faster) with at most 4 decimals");
+inline constexpr char kFarEndSamplingValues[] =
+    QT_TRANSLATE_NOOP("Veltrane", "a receiver's oversampling, a whole number from 4 to 32");
 inline constexpr char kFrameValues[] =
     QT_TRANSLATE_NOOP("Veltrane", "a frame format such as 8N1, 7E1, 8O2 or 8N1.5");
 inline constexpr char kPresetValues[] = "15M or 18M";
@@ -70,12 +72,14 @@ struct ValueRead {
 // The one reader of every value the front ends take as text, each strict as
 // ParseStrictDecimal and the parsers above: a rate, a crystal or a bound (1 to 4294967295),
 // named name; a clock scale (nonzero); a crystal tolerance in ppm; the far end's error in
-// percent (in millionths); a far-end UART; a frame; a register dump D,T,P (each decimal or 0x
+// percent (in millionths); the oversampling a percentage far end receives at; a far-end UART;
+// a frame; a register dump D,T,P (each decimal or 0x
 // hex); a count from 1 to highest, named name; a preset's name.
 ValueRead<uint32_t> ReadRateValue(const std::string& name, std::string_view text);
 ValueRead<int32_t> ReadScaleValue(std::string_view text);
 ValueRead<uint32_t> ReadPpmValue(std::string_view text);
 ValueRead<int32_t> ReadFarEndValue(std::string_view text);
+ValueRead<uint32_t> ReadFarEndSamplingValue(std::string_view text);
 ValueRead<FarEndUart> ReadFarEndUartValue(std::string_view text);
 ValueRead<FrameFormat> ReadFrameValue(std::string_view text);
 ValueRead<UartSettings> ReadRegistersValue(std::string_view text);

@@ -218,7 +218,9 @@ StandardRatesTable CStandardRatesModel::Build(const WorkbenchInputs& inputs,
     StandardRatesTable table;
     table.rates = StandardRateRows(inputs.crystalHz, inputs.clockScale, inputs.maxBaud, extraRates,
                                    inputs.link);
-    table.report = StandardRateReport(inputs.Clock(), table.rates, inputs.link.farEndUart);
+    table.report =
+        WithFarEndSampling(StandardRateReport(inputs.Clock(), table.rates, inputs.link.farEndUart),
+                           inputs.link, kFarEndSamplingColumn);
     return table;
 }
 
@@ -241,6 +243,7 @@ SettingsTable CSettingsModel::Build(const WorkbenchInputs& inputs, bool byMargin
     table.report = SettingsReport();
     AddSettingsRows(table.report, clock, inputs.desiredRate, ranked, inputs.link,
                     calculator ? std::optional(calculator->settings) : std::nullopt);
+    table.report = WithFarEndSampling(std::move(table.report), inputs.link, kFarEndSamplingColumn);
     return table;
 }
 
@@ -249,9 +252,11 @@ void CSettingsModel::Show(SettingsTable table) {
     SetReport(std::move(table.report));
 }
 
-void CCrystalModel::SetScores(const std::vector<CrystalScore>& scores, size_t rateCount) {
+void CCrystalModel::SetScores(const std::vector<CrystalScore>& scores, size_t rateCount,
+                              const LinkConditions& link) {
     m_scores = scores;
-    SetReport(CrystalReport(scores, rateCount, SIZE_MAX));
+    SetReport(WithFarEndSampling(CrystalReport(scores, rateCount, SIZE_MAX), link,
+                                 kFarEndSamplingColumn));
 }
 
 uint32_t CCrystalModel::CrystalAt(int row) const {

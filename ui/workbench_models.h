@@ -100,7 +100,8 @@ private:
 class CCrystalModel final : public CWorkbenchTableModel {
 public:
     using CWorkbenchTableModel::CWorkbenchTableModel;
-    void SetScores(const std::vector<CrystalScore>& scores, size_t rateCount);
+    void SetScores(const std::vector<CrystalScore>& scores, size_t rateCount,
+                   const LinkConditions& link = {});
     uint32_t CrystalAt(int row) const;
 
 private:

@@ -78,8 +78,9 @@ TEST(TimingRowsTest, PositionsFollowTheFormulaForRandomPairs) {
                 (Number(line, "divisor") * Number(line, "timesClock") * Number(line, "prescaler"));
             const double there = Number(line, "desired") * (1 + farEnd / 1e6);
             const double q = direction == "there" ? here / there : there / here;
+            // The far end, given as a percentage, receives at 16 (--far-end-sampling's default).
             const double t = Number(line, "oversampling");
-            EXPECT_EQ(t, Number(line, "timesClock"));
+            EXPECT_EQ(t, direction == "there" ? 16 : Number(line, "timesClock"));
             const auto bit = static_cast<double>(k);
             EXPECT_NEAR(Number(line, "earliest"), (bit + 0.5) * q - bit, 1e-6) << line;
             EXPECT_NEAR(Number(line, "latest"), (bit + 0.5 + 1 / t) * q - bit, 1e-6) << line;
@@ -90,7 +91,12 @@ TEST(TimingRowsTest, PositionsFollowTheFormulaForRandomPairs) {
                 fails = Member(line, "verdict") == "fails";
                 leaves = leaves || Number(line, "latest") >= 1;
                 if (direction == "here") {
-                    EXPECT_EQ(fails, leaves) << line;
+                    // A sample outside its cell fails the link; where both ends receive alike,
+                    // only that does (else the conservative slow edge 1/H may fail it too).
+                    EXPECT_TRUE(fails || !leaves) << line;
+                    if (Number(line, "timesClock") == 16) {
+                        EXPECT_EQ(fails, leaves) << line;
+                    }
                     failing += fails ? 1 : 0;
                     leaves = false;
                 }

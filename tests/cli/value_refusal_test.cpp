@@ -25,6 +25,9 @@ std::vector<std::string> TakingValue(const std::string& name, const std::string&
     if (name == "--ppm" || name == "--far-end" || name == "--frame") {
         return {"--exhaustive", name, text, "9600"};
     }
+    if (name == "--far-end-sampling") {
+        return {"--exhaustive", "--far-end", "1", name, text, "9600"};
+    }
     return {name, text, "9600"};
 }
 

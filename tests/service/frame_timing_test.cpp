@@ -146,6 +146,7 @@ TEST(FrameTimingTest, FailsExactlyWhereAFastSenderLeavesTheCell) {
         conditions.frame = *ParseFrameFormat(i % 2 == 0 ? "8N1" : "9E1");
         conditions.farEndPpm = farEnds(random);
         const UartSettings settings{1, static_cast<uint8_t>(timesClocks(random)), 8};
+        conditions.farEndSampling = settings.timesClock;
         const uint32_t clock = rates(random) * settings.timesClock;
         const std::optional<LinkTiming> timing = TimeLink(clock, settings, 9600, conditions);
         ASSERT_TRUE(timing);

@@ -146,6 +146,8 @@ TEST(LinkMarginTest, AgreesWithTheReferenceOnRandomDecodes) {
     std::uniform_int_distribution<uint32_t> prescalers(8, 255);
     std::uniform_int_distribution<int32_t> farEnds(-100000, 100000);
     std::uniform_int_distribution<uint32_t> ppms(0, 5000);
+    std::uniform_int_distribution<uint32_t> samplings(kLowestFarEndSampling,
+                                                      kHighestFarEndSampling);
     std::uniform_real_distribution<double> offsets(0.95, 1.05);
     size_t verdicts[3] = {0, 0, 0};
     for (int i = 0; i < 20000; ++i) {
@@ -162,7 +164,9 @@ TEST(LinkMarginTest, AgreesWithTheReferenceOnRandomDecodes) {
         plain::Link reference{link.frame.SampledBits(), link.crystalPpm, std::nullopt, 0};
         if (i % 4 >= 2) {
             link.farEndPpm = farEnds(random);
+            link.farEndSampling = samplings(random);
             reference.farEndRate = desired * (1 + *link.farEndPpm / 1e6L);
+            reference.farEndOversampling = link.farEndSampling;
         }
         const LinkMargin margin = JudgeLink(clock, s, desired, link);
         const plain::Verdict expected =

@@ -37,6 +37,9 @@ inline constexpr ValueText kValueTexts[] = {
     {"FarEndFiveDecimals", "--far-end", "1.23456", nullptr,
      "'1.23456' is not a percentage from -10 to 10 (positive: the far end is faster) with at most "
      "4 decimals"},
+    {"FarEndSampling", "--far-end-sampling", "4", "4", nullptr},
+    {"FarEndSamplingAbove32", "--far-end-sampling", "33", nullptr,
+     "'33' is not a receiver's oversampling, a whole number from 4 to 32"},
     {"Frame", "--frame", "9E1", "9E1", nullptr},
     {"FrameTenBits", "--frame", "10N1", nullptr,
      "'10N1' is not a frame format such as 8N1, 7E1, 8O2 or 8N1.5"},
@@ -73,6 +76,9 @@ inline std::variant<std::string, ValueRefusal> ReadNamedValue(const std::string&
     }
     if (name == "--far-end") {
         return written(ReadFarEndValue(text), number);
+    }
+    if (name == "--far-end-sampling") {
+        return written(ReadFarEndSamplingValue(text), number);
     }
     if (name == "--frame") {
         return written(ReadFrameValue(text), [](const FrameFormat& f) { return f.Name(); });
