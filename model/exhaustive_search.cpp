@@ -23,8 +23,14 @@
 // start is reachable either, and the search goes on from there. Downwards, the mirror image:
 // the smallest producible R >= ceil(E / (101 (b - 1))) gives min(b - 1, end of its W).
 //
-// Sizes. Inside a window b R <= E / 99 < 2^36 and |8 clock - b R| <= E / 99 / 100 < 2^29, so
-// a cross product |8 clock - b R1| x b R2 of two relative errors stays below 2^64.
+// A window around an exact rate r = N / D that need not be whole (a far end's): R lies in it
+// when 99 N R <= E D <= 101 N R, and the distance is |8 clock D - N R| / (N R); a whole rate b
+// is b / 1. A budget stays relative to a whole reference rate b near r (r rounded).
+//
+// Sizes. Inside a window b R <= E / 99 < 2^36 (with a reference b within half a baud of an r
+// of at least 0.9, below 2^37), and N R, 8 clock D below 2^63 for N below 2^35 and D below
+// 2^28, so |8 clock D - N R| < 2^57 and a cross product of it with a register product stays
+// below 2^85.
 
 namespace {
 
@@ -45,6 +51,28 @@ ProductRange AcceptedProducts(uint32_t clock, uint32_t rate) {
     return {(e + 101 * uint64_t{rate} - 1) / (101 * uint64_t{rate}), e / (99 * uint64_t{rate})};
 }
 
+// The rate searched, exactly N / D, and the whole rate a budget is relative to.
+struct Searched {
+    uint64_t numerator;
+    uint64_t denominator;
+    uint32_t reference;
+};
+
+Searched WholeRate(uint32_t rate) {
+    return {rate, 1, rate};
+}
+
+ProductRange AcceptedProducts(uint32_t clock, const Searched& rate) {
+    if (rate.denominator == 1 && rate.numerator <= UINT32_MAX) {
+        return AcceptedProducts(clock, static_cast<uint32_t>(rate.numerator));
+    }
+    // E D below 2^70.
+    const Wide e = Wide{Hundredfold(clock)} * Wide{rate.denominator};
+    const Wide low = Wide{101} * Wide{rate.numerator};
+    const Wide high = Wide{99} * Wide{rate.numerator};
+    return {static_cast<uint64_t>((e + low - 1) / low), static_cast<uint64_t>(e / high)};
+}
+
 // W(R): the rates whose window accepts the register product R (R at least 1).
 struct RateRange {
     uint64_t lowest;
@@ -56,23 +84,31 @@ RateRange RatesAccepting(uint32_t clock, uint64_t product) {
     return {(e + 101 * product - 1) / (101 * product), e / (99 * product)};
 }
 
-// One candidate setting and its relative error |8 clock - b R| / (b R), as two integers.
+// One candidate setting: its relative error |8 clock D - N R| / (N R) as the error and R, and
+// for its margin b R and 8 clock (b the reference).
 struct Candidate {
     uint32_t timesClock;
     uint32_t prescaler;
     uint32_t divisor;
-    uint64_t error;      // |8 clock - b R|
+    uint64_t registers;  // R
+    uint64_t error;      // |8 clock D - N R|
     uint64_t target;     // b R
     uint64_t eightFold;  // 8 clock
 };
 
-Candidate MakeCandidate(uint32_t clock, uint32_t rate, uint32_t t, uint32_t prescaler,
+Candidate MakeCandidate(uint32_t clock, const Searched& rate, uint32_t t, uint32_t prescaler,
                         uint32_t divisor) {
-    const uint64_t target = uint64_t{rate} * divisor * t * prescaler;
+    const uint64_t registers = uint64_t{divisor} * t * prescaler;
     const uint64_t eightFold = uint64_t{clock} * 8;
-    return {t,       prescaler,
-            divisor, eightFold > target ? eightFold - target : target - eightFold,
-            target,  eightFold};
+    const uint64_t exact = rate.numerator * registers;
+    const uint64_t scaled = eightFold * rate.denominator;
+    return {t,
+            prescaler,
+            divisor,
+            registers,
+            scaled > exact ? scaled - exact : exact - scaled,
+            uint64_t{rate.reference} * registers,
+            eightFold};
 }
 
 // A candidate's margin under budget, over b R x 2^kBudgetBits: with rho = 8 clock / (b R),
@@ -103,8 +139,9 @@ bool RanksBefore(const Candidate& a, const Candidate& b, const TimesClockBudget*
             return margins > 0;
         }
     }
-    const uint64_t errorA = a.error * b.target;  // both below 2^64: see the sizes above
-    const uint64_t errorB = b.error * a.target;
+    // e_a / (N R_a) against e_b / (N R_b): below 2^85, see the sizes above.
+    const Wide errorA = Wide{a.error} * Wide{b.registers};
+    const Wide errorB = Wide{b.error} * Wide{a.registers};
     if (errorA != errorB) {
         return errorA < errorB;
     }
@@ -145,14 +182,16 @@ bool Accepts(const ProductRange& accepted, uint64_t divisor, uint64_t product) {
 }
 
 // The register product below which a times clock's rates lie above its best rate: with budget,
-// the largest R whose rate 8 clock / R is at least the centre of lowest and highest; without,
-// the largest whose rate is at least the searched rate.
-uint64_t CentreProduct(uint32_t clock, uint32_t rate, uint32_t t, const TimesClockBudget* budget) {
+// the largest R whose rate 8 clock / R is at least the centre of lowest and highest (relative to
+// the reference); without, the largest whose rate is at least the searched rate.
+uint64_t CentreProduct(uint32_t clock, const Searched& rate, uint32_t t,
+                       const TimesClockBudget* budget) {
     if (budget == nullptr) {
-        return uint64_t{clock} * 8 / rate;
+        // 8 clock D / N, below 2^63 over N.
+        return uint64_t{clock} * 8 * rate.denominator / rate.numerator;
     }
-    // 8 clock / R >= (lowest + highest) / 2^(kBudgetBits + 1) x rate.
-    const Wide centre = Wide{budget->lowest[t] + budget->highest[t]} * Wide{rate};
+    // 8 clock / R >= (lowest + highest) / 2^(kBudgetBits + 1) x b.
+    const Wide centre = Wide{budget->lowest[t] + budget->highest[t]} * Wide{rate.reference};
     if (centre == 0) {
         return UINT32_MAX;
     }
@@ -224,10 +263,12 @@ bool IsInWindow(uint32_t clock, const UartSettings& settings, uint32_t rate) {
            registers <= accepted.highest;
 }
 
-std::vector<UartSettings> FindRankedSettings(uint32_t clock, uint32_t rate, size_t maxCount,
-                                             const TimesClockBudget* budget) {
+namespace {
+
+std::vector<UartSettings> RankSettings(uint32_t clock, const Searched& rate, size_t maxCount,
+                                       const TimesClockBudget* budget) {
     std::vector<UartSettings> ranked;
-    if (rate == 0 || clock == 0 || maxCount == 0) {
+    if (rate.numerator == 0 || rate.reference == 0 || clock == 0 || maxCount == 0) {
         return ranked;
     }
     const auto after = [budget](const Cursor& a, const Cursor& b) {
@@ -264,9 +305,9 @@ std::vector<UartSettings> FindRankedSettings(uint32_t clock, uint32_t rate, size
     return ranked;
 }
 
-std::optional<UartSettings> FindBestSetting(uint32_t clock, uint32_t rate,
-                                            const TimesClockBudget* budget) {
-    if (rate == 0 || clock == 0) {
+std::optional<UartSettings> BestSetting(uint32_t clock, const Searched& rate,
+                                        const TimesClockBudget* budget) {
+    if (rate.numerator == 0 || rate.reference == 0 || clock == 0) {
         return std::nullopt;
     }
     // The best is the first of the ranking's strict total order, whatever order the settings
@@ -331,7 +372,8 @@ std::optional<UartSettings> FindBestSetting(uint32_t clock, uint32_t rate,
                 // No later prescaler beats a side's setting at the edge of the centre product;
                 // without budget an exact rate also ranks before all of the other side.
                 const bool belowDone = below.registers == centreProduct;
-                const bool exact = below.registers * rate == uint64_t{clock} * 8;
+                const bool exact =
+                    below.registers * rate.numerator == uint64_t{clock} * 8 * rate.denominator;
                 return !belowDone ||
                        (above.registers != centreProduct + 1 && (budget != nullptr || !exact));
             });
@@ -344,11 +386,48 @@ std::optional<UartSettings> FindBestSetting(uint32_t clock, uint32_t rate,
     return SettingsOf(*best);
 }
 
+Searched ExactRate(const ProducedRate& rate, uint32_t reference) {
+    return {rate.numerator, rate.denominator, reference};
+}
+
+}  // namespace
+
+std::vector<UartSettings> FindRankedSettings(uint32_t clock, uint32_t rate, size_t maxCount,
+                                             const TimesClockBudget* budget) {
+    return RankSettings(clock, WholeRate(rate), maxCount, budget);
+}
+
+std::vector<UartSettings> FindRankedSettings(uint32_t clock, const ProducedRate& rate,
+                                             uint32_t reference, size_t maxCount,
+                                             const TimesClockBudget* budget) {
+    return RankSettings(clock, ExactRate(rate, reference), maxCount, budget);
+}
+
+std::optional<UartSettings> FindBestSetting(uint32_t clock, uint32_t rate,
+                                            const TimesClockBudget* budget) {
+    return BestSetting(clock, WholeRate(rate), budget);
+}
+
+std::optional<UartSettings> FindBestSetting(uint32_t clock, const ProducedRate& rate,
+                                            uint32_t reference, const TimesClockBudget* budget) {
+    return BestSetting(clock, ExactRate(rate, reference), budget);
+}
+
+bool IsInWindow(uint32_t clock, const UartSettings& settings, const ProducedRate& rate) {
+    const uint64_t registers = settings.Registers();
+    if (rate.numerator == 0 || registers == 0) {
+        return false;
+    }
+    const ProductRange accepted = AcceptedProducts(clock, ExactRate(rate, 1));
+    return accepted.lowest <= registers && registers <= accepted.highest;
+}
+
 int CompareMargins(uint32_t clock, uint32_t rate, const TimesClockBudget& budget,
                    const UartSettings& a, const UartSettings& b) {
-    return CompareCandidateMargins(MakeCandidate(clock, rate, a.timesClock, a.prescaler, a.divisor),
-                                   MakeCandidate(clock, rate, b.timesClock, b.prescaler, b.divisor),
-                                   budget);
+    const Searched searched = WholeRate(rate);
+    return CompareCandidateMargins(
+        MakeCandidate(clock, searched, a.timesClock, a.prescaler, a.divisor),
+        MakeCandidate(clock, searched, b.timesClock, b.prescaler, b.divisor), budget);
 }
 
 bool IsRateReachable(uint32_t clock, uint32_t rate) {

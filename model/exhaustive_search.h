@@ -28,8 +28,10 @@ struct ProducedRate {
 
 ProducedRate ProducedRateOf(uint32_t clock, const UartSettings& settings);
 
-// Whether the exact rate of settings lies in rate's one-percent window.
+// Whether the exact rate of settings lies in rate's one-percent window; the second around an
+// exact rate that need not be whole (99 r <= 100 p <= 101 r with both exact).
 bool IsInWindow(uint32_t clock, const UartSettings& settings, uint32_t rate);
+bool IsInWindow(uint32_t clock, const UartSettings& settings, const ProducedRate& rate);
 
 // What ranking by link margin needs: for each times clock, the produced rates between which the
 // link still works, relative to the searched rate and as numerators over 2^kBudgetBits. With
@@ -54,6 +56,16 @@ std::vector<UartSettings> FindRankedSettings(uint32_t clock, uint32_t rate, size
 // The first of FindRankedSettings, found without a ranking: nullopt when no setting is
 // accepted.
 std::optional<UartSettings> FindBestSetting(uint32_t clock, uint32_t rate,
+                                            const TimesClockBudget* budget = nullptr);
+
+// The same around an exact rate that need not be whole, such as a far end's (numerator below
+// 2^35, denominator below 2^28, the rate at least 0.9): its window and the distance to it are
+// exact; a budget is relative to reference, the rate rounded to a whole baud.
+std::vector<UartSettings> FindRankedSettings(uint32_t clock, const ProducedRate& rate,
+                                             uint32_t reference, size_t maxCount,
+                                             const TimesClockBudget* budget = nullptr);
+std::optional<UartSettings> FindBestSetting(uint32_t clock, const ProducedRate& rate,
+                                            uint32_t reference,
                                             const TimesClockBudget* budget = nullptr);
 
 // The sign of margin(a) - margin(b) under budget, for settings whose exact rates lie within a

@@ -169,13 +169,16 @@ double TolerancePercent(uint32_t timesClock, uint32_t sampledBits) {
 
 std::optional<LinkTarget> TargetForLink(const LinkConditions& conditions, uint32_t desired) {
     LinkTarget target;
+    target.windowRate = {desired, 1};
     target.searchRate = desired;
     if (conditions.farEndUart) {
         target.farEnd = FarEndBest(*conditions.farEndUart, desired);
         if (!target.farEnd) {
             return std::nullopt;
         }
+        // At most a quarter of the far end's 32-bit clock, so the rounded rate fits 32 bits.
         const ProducedRate& f = target.farEnd->produced;
+        target.windowRate = f;
         target.searchRate =
             static_cast<uint32_t>((f.numerator + f.denominator / 2) / f.denominator);
     }
@@ -230,6 +233,7 @@ std::vector<std::optional<LinkTarget>> TargetsForLink(const LinkConditions& cond
     LinkTarget target;
     target.budget = BudgetPerTimesClock(conditions);
     for (const uint32_t rate : desired) {
+        target.windowRate = {rate, 1};
         target.searchRate = rate;
         targets.push_back(target);
     }

@@ -95,10 +95,11 @@ struct LinkMargin {
     bool judged = true;  // false: a far-end UART does not produce the rate, nothing to judge
 };
 
-// What this end aims at for a desired rate: the rate whose one-percent window it searches
-// (the desired rate; with a far-end UART, the far end's exact rate rounded to a whole baud)
-// and each times clock's range for ranking by margin, relative to that rate.
+// What this end aims at for a desired rate: the exact rate whose one-percent window it searches
+// (the desired rate; with a far-end UART, the far end's exact rate), that rate rounded to a
+// whole baud, and each times clock's range for ranking by margin, relative to the whole one.
 struct LinkTarget {
+    ProducedRate windowRate;
     uint32_t searchRate = 0;
     TimesClockBudget budget;
     std::optional<FarEndSetting> farEnd;

@@ -40,7 +40,7 @@ std::optional<LinkSetting> BestLinkSettingFor(uint32_t clock, uint32_t rate,
         return std::nullopt;
     }
     const std::optional<UartSettings> best =
-        FindBestSetting(clock, target->searchRate, &target->budget);
+        FindBestSetting(clock, target->windowRate, target->searchRate, &target->budget);
     if (!best) {
         return std::nullopt;
     }

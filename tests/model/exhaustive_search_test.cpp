@@ -102,6 +102,45 @@ TEST(ExhaustiveSearchTest, RankingMatchesBruteForce) {
     }
 }
 
+// Around an exact rate that is not whole, a far end's clock / (16 D): the window and the
+// distance to it exactly, not to the rate rounded.
+TEST(ExhaustiveSearchTest, WindowAroundAnExactRateMatchesBruteForce) {
+    std::mt19937 random(29);
+    for (int i = 0; i < 30; ++i) {
+        const uint32_t clock = std::uniform_int_distribution<uint32_t>(100000, 80000000)(random);
+        const uint64_t farClock =
+            std::uniform_int_distribution<uint64_t>(clock / 400 * 16 + 16, clock * 4ull)(random);
+        const uint64_t divisor = std::uniform_int_distribution<uint64_t>(1, 3)(random);
+        const ProducedRate rate{farClock, 16 * divisor};
+        const auto reference =
+            static_cast<uint32_t>((rate.numerator + rate.denominator / 2) / rate.denominator);
+        std::vector<UartSettings> expected =
+            plain::SettingsInWindow(clock, rate.numerator, rate.denominator);
+        plain::SortByDistance(clock, rate.numerator, rate.denominator, expected);
+        EXPECT_EQ(FindRankedSettings(clock, rate, reference, SIZE_MAX), expected)
+            << clock << " " << farClock << "/" << rate.denominator;
+        EXPECT_EQ(FindBestSetting(clock, rate, reference),
+                  expected.empty() ? std::nullopt : std::optional(expected.front()));
+        for (const UartSettings& s : expected) {
+            ASSERT_TRUE(IsInWindow(clock, s, rate)) << clock << " " << farClock;
+        }
+    }
+}
+
+// The window's edges exactly: at 4040003 Hz the setting 1/4/8 makes 1010000.75, beyond 1.01
+// times 1000000.5 (a 16x far end at 16000008 Hz) though within the window of it rounded,
+// 1000001; at 3960002 Hz it makes 990000.5, 0.99 times it and below the rounded rate's window.
+TEST(ExhaustiveSearchTest, WindowAroundAnExactRateHasExactEdges) {
+    const ProducedRate farEnd{16000008, 16};
+    const UartSettings fastest{1, 4, 8};
+    EXPECT_FALSE(IsInWindow(4040003, fastest, farEnd));
+    EXPECT_TRUE(IsInWindow(4040003, fastest, 1000001));
+    EXPECT_FALSE(FindBestSetting(4040003, farEnd, 1000001));
+    EXPECT_TRUE(IsInWindow(3960002, fastest, farEnd));
+    EXPECT_FALSE(IsInWindow(3960002, fastest, 1000001));
+    EXPECT_EQ(FindBestSetting(3960002, farEnd, 1000001), fastest);
+}
+
 TEST(ExhaustiveSearchTest, NeighboursAndCountMatchBruteForce) {
     std::mt19937 random(20261230);
     for (int i = 0; i < 30; ++i) {

@@ -25,10 +25,10 @@ Wide Registers(const Setting& s) {
     return Wide{s.divisor} * s.timesClock * s.prescaler;
 }
 
-// |e| = |8C - b R| / (b R).
-Fraction Error(uint32_t clock, uint32_t rate, const Setting& s) {
-    const Wide target = Wide{rate} * Registers(s);
-    const Wide difference = Wide{clock} * 8 - target;
+// |e| = |8C - b R| / (b R), b = numerator / denominator: |8C D - N R| / (N R).
+Fraction Error(uint32_t clock, uint64_t numerator, uint64_t denominator, const Setting& s) {
+    const Wide target = Wide{numerator} * Registers(s);
+    const Wide difference = Wide{clock} * 8 * denominator - target;
     return {difference < 0 ? -difference : difference, target};
 }
 
@@ -67,9 +67,10 @@ long double Margin(uint32_t clock, uint32_t rate, const Link& link, const Settin
 
 // The tie-breaks after the key: the smaller error, the higher times clock, the lower
 // prescaler, the lower divisor.
-bool BeforeOnTies(uint32_t clock, uint32_t rate, const Setting& a, const Setting& b) {
-    const Fraction ea = Error(clock, rate, a);
-    const Fraction eb = Error(clock, rate, b);
+bool BeforeOnTies(uint32_t clock, uint64_t numerator, uint64_t denominator, const Setting& a,
+                  const Setting& b) {
+    const Fraction ea = Error(clock, numerator, denominator, a);
+    const Fraction eb = Error(clock, numerator, denominator, b);
     if (Less(ea, eb) || Less(eb, ea)) {
         return Less(ea, eb);
     }
@@ -80,12 +81,16 @@ bool BeforeOnTies(uint32_t clock, uint32_t rate, const Setting& a, const Setting
 }  // namespace
 
 std::vector<Setting> SettingsInWindow(uint32_t clock, uint32_t rate) {
+    return SettingsInWindow(clock, rate, 1);
+}
+
+std::vector<Setting> SettingsInWindow(uint32_t clock, uint64_t numerator, uint64_t denominator) {
     std::vector<Setting> all;
-    const Wide eightHundredfold = Wide{clock} * 800;
+    const Wide eightHundredfold = Wide{clock} * 800 * denominator;
     for (uint32_t t = 4; t <= 16; ++t) {
         for (uint32_t prescaler = 8; prescaler <= 255; ++prescaler) {
             for (uint32_t divisor = 1; divisor <= 65535; ++divisor) {
-                const Wide target = Wide{rate} * divisor * t * prescaler;
+                const Wide target = Wide{numerator} * divisor * t * prescaler;
                 if (99 * target > eightHundredfold) {
                     break;  // the exact rate falls further with every divisor
                 }
@@ -100,8 +105,14 @@ std::vector<Setting> SettingsInWindow(uint32_t clock, uint32_t rate) {
 }
 
 void SortByDistance(uint32_t clock, uint32_t rate, std::vector<Setting>& settings) {
-    std::sort(settings.begin(), settings.end(),
-              [&](const Setting& a, const Setting& b) { return BeforeOnTies(clock, rate, a, b); });
+    SortByDistance(clock, rate, 1, settings);
+}
+
+void SortByDistance(uint32_t clock, uint64_t numerator, uint64_t denominator,
+                    std::vector<Setting>& settings) {
+    std::sort(settings.begin(), settings.end(), [&](const Setting& a, const Setting& b) {
+        return BeforeOnTies(clock, numerator, denominator, a, b);
+    });
 }
 
 void SortByMargin(uint32_t clock, uint32_t rate, const Link& link, std::vector<Setting>& settings) {
@@ -111,7 +122,7 @@ void SortByMargin(uint32_t clock, uint32_t rate, const Link& link, std::vector<S
         if (ma != mb) {
             return ma > mb;
         }
-        return BeforeOnTies(clock, rate, a, b);
+        return BeforeOnTies(clock, rate, 1, a, b);
     });
 }
 

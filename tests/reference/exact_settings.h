@@ -35,6 +35,10 @@ std::vector<Setting> SettingsInWindow(uint32_t clock, uint32_t rate);
 // Sorted best first: by |exact rate - rate|, then the higher times clock, the lower prescaler,
 // the lower divisor.
 void SortByDistance(uint32_t clock, uint32_t rate, std::vector<Setting>& settings);
+// The same around an exact rate numerator / denominator that need not be whole (a far end's).
+std::vector<Setting> SettingsInWindow(uint32_t clock, uint64_t numerator, uint64_t denominator);
+void SortByDistance(uint32_t clock, uint64_t numerator, uint64_t denominator,
+                    std::vector<Setting>& settings);
 // Sorted best first: by the largest margin for the link, then as SortByDistance.
 void SortByMargin(uint32_t clock, uint32_t rate, const Link& link, std::vector<Setting>& settings);
 // How far the setting's rate may move before the link fails, in percent of rate: the nearer

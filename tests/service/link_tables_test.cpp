@@ -29,11 +29,14 @@ plain::Link PlainLink(const LinkConditions& link, uint32_t desired = 0) {
     return reference;
 }
 
-// The rate whose window this end searches: the far-end UART's rate rounded, or the desired.
-uint32_t SearchRate(uint32_t desired, const plain::Link& reference, const LinkConditions& link) {
-    return link.farEndUart && reference.farEndRate
-               ? static_cast<uint32_t>(std::llround(*reference.farEndRate))
-               : desired;
+// The settings in the window this end searches: around the far-end UART's exact rate, or the
+// desired rate's.
+std::vector<UartSettings> PlainWindow(uint32_t clock, uint32_t desired,
+                                      const LinkConditions& link) {
+    const std::optional<FarEndSetting> far =
+        link.farEndUart ? FarEndBest(*link.farEndUart, desired) : std::nullopt;
+    return far ? plain::SettingsInWindow(clock, far->produced.numerator, far->produced.denominator)
+               : plain::SettingsInWindow(clock, desired);
 }
 
 // The brute force's best for the link, or nothing when no setting is in the window.
@@ -42,8 +45,7 @@ std::optional<UartSettings> PlainBest(uint32_t clock, uint32_t rate, const LinkC
     if (link.farEndUart && !reference.farEndRate) {
         return std::nullopt;  // the far end does not produce the rate
     }
-    const uint32_t searched = SearchRate(rate, reference, link);
-    std::vector<UartSettings> all = plain::SettingsInWindow(clock, searched);
+    std::vector<UartSettings> all = PlainWindow(clock, rate, link);
     if (all.empty()) {
         return std::nullopt;
     }
