@@ -6,6 +6,7 @@
 #include <cmath>
 #include <random>
 
+#include "service/exhaustive_query.h"
 #include "service/link_tables.h"
 #include "tests/reference/exact_settings.h"
 #include "tests/support.h"
@@ -190,6 +191,77 @@ TEST(DecodeRegistersTest, NearestStandardRateByRatio) {
     // 13963 baud: 19200 / 13963 = 1.375 is nearer than 13963 / 9600 = 1.454.
     const DecodedRow row = DecodeRegisters(13963u * 32, {2, 16, 8}, kUnknownFarEnd);
     EXPECT_EQ(row.nearestStandardRate, 19200u);
+}
+
+const LinkConditions kUart950FarEnd{*ParseFrameFormat("9E1"), 200, std::nullopt,
+                                    FarEndUart{FarEndKind::Uart950, 18432000}};
+
+// With a far-end UART every setting is ranked against its exact rate, by distance or by margin,
+// among those in the window around it; nothing is reachable where the far end does not
+// produce the rate.
+TEST(ExhaustiveForLinkTest, MatchesBruteForceWithAFarEnd) {
+    std::mt19937 random(2929);
+    size_t reached = 0;
+    for (const LinkConditions& link : {kEightFoldFarEnd, kOversampledFarEnd, kUart950FarEnd}) {
+        for (int i = 0; i < 16; ++i) {
+            const uint32_t clock =
+                std::uniform_int_distribution<uint32_t>(100000, 80000000)(random);
+            const uint32_t rate = std::uniform_int_distribution<uint32_t>(
+                std::max<uint32_t>(clock / 4000, 1), clock / 4 + 100)(random);
+            const ClockConfig config{clock, 1, clock / 4 + 100};
+            const std::optional<FarEndSetting> far = FarEndBest(*link.farEndUart, rate);
+            for (const bool byMargin : {false, true}) {
+                const ExhaustiveQueryResult result =
+                    QueryExhaustiveForLink(config, link, rate, 12, byMargin);
+                ASSERT_EQ(result.farEnd.has_value(), far.has_value()) << clock << " " << rate;
+                std::vector<UartSettings> all = PlainWindow(clock, rate, link);
+                if (!far) {
+                    all.clear();  // nothing to aim at
+                } else if (byMargin) {
+                    plain::SortByMargin(clock, rate, PlainLink(link, rate), all);
+                } else {
+                    plain::SortByDistance(clock, far->produced.numerator, far->produced.denominator,
+                                          all);
+                }
+                all.resize(std::min<size_t>(all.size(), 12));
+                EXPECT_EQ(result.ranked, all) << clock << " " << rate << " " << byMargin;
+                EXPECT_EQ(result.accepted, !all.empty());
+                reached += all.empty() ? 0u : 1u;
+            }
+        }
+    }
+    EXPECT_GT(reached, 40u);
+}
+
+// A register dump judged against a far-end UART's setting for the nearest standard rate, as the
+// independent model judges it.
+TEST(DecodeRegistersTest, JudgedAgainstTheFarEnd) {
+    std::mt19937 random(2930);
+    size_t judged = 0;
+    for (const LinkConditions& link : {kEightFoldFarEnd, kOversampledFarEnd, kUart950FarEnd}) {
+        for (int i = 0; i < 200; ++i) {
+            const UartSettings s{
+                static_cast<uint16_t>(std::uniform_int_distribution<uint32_t>(1, 400)(random)),
+                static_cast<uint8_t>(std::uniform_int_distribution<uint32_t>(4, 16)(random)),
+                static_cast<uint8_t>(std::uniform_int_distribution<uint32_t>(8, 255)(random))};
+            const uint32_t clock =
+                std::uniform_int_distribution<uint32_t>(1000000, 80000000)(random);
+            const DecodedRow row = DecodeRegisters(clock, s, link);
+            const plain::Link reference = PlainLink(link, row.nearestStandardRate);
+            ASSERT_EQ(row.margin.judged, reference.farEndRate.has_value());
+            if (!row.margin.judged) {
+                continue;
+            }
+            ++judged;
+            EXPECT_EQ(
+                static_cast<int>(row.margin.verdict),
+                static_cast<int>(plain::JudgeVerdict(clock, row.nearestStandardRate, reference, s)))
+                << clock << " " << s.divisor;
+            EXPECT_NEAR(row.margin.marginPercent,
+                        plain::MarginPercent(clock, row.nearestStandardRate, reference, s), 1e-9);
+        }
+    }
+    EXPECT_GT(judged, 300u);
 }
 
 }  // namespace
