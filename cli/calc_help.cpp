@@ -65,7 +65,9 @@ Far-end UART (--far-end-uart KIND,CLOCK):
   The far end takes the closest rate it produces (ties: the higher
   oversampling); more than 10 % off the desired rate it does not reach it.
   This end takes the most margin against that real rate, in the one-percent
-  window around it; each direction is judged by its receiver.
+  window around its exact rate; each direction is judged by its receiver. With
+  --exhaustive and --alternatives every setting is judged and ranked against
+  it, with --decode the dump (at the nearest standard rate).
 
 Input:
   A RATE of - reads the rates from standard input, separated by white space or

@@ -9,7 +9,8 @@
 namespace {
 
 // One row per mode; the first that is selected wins, a second one is a conflict unless the
-// first allows the option that selects it (--table with --far-end-uart).
+// first allows the option that selects it (--table, --exhaustive or --decode with
+// --far-end-uart).
 const ModeRule kModeRules[] = {
     {Mode::Survey, {kSurvey}, {kJson, kCsv}, RunSurveyMode},
     {Mode::Coverage, {kCoverage}, {kPreset, kCrystal, kScale, kMax, kJson, kCsv}, RunCoverageMode},
@@ -20,7 +21,8 @@ const ModeRule kModeRules[] = {
      RunTableMode},
     {Mode::Decode,
      {kDecode},
-     {kPreset, kCrystal, kScale, kMax, kJson, kCsv, kFrame, kPpm, kFarEnd, kFarEndSampling},
+     {kPreset, kCrystal, kScale, kMax, kJson, kCsv, kFrame, kPpm, kFarEnd, kFarEndSampling,
+      kFarEndUart},
      RunDecodeMode},
     {Mode::FindCrystal,
      {kFindCrystal},
@@ -35,8 +37,8 @@ const ModeRule kModeRules[] = {
      RunTimingMode},
     {Mode::Exhaustive,
      {kExhaustive, kAlternatives},
-     {kPreset, kCrystal, kScale, kMax, kJson, kCsv, kFrame, kPpm, kFarEnd, kFarEndSampling, kRank,
-      kRates},
+     {kPreset, kCrystal, kScale, kMax, kJson, kCsv, kFrame, kPpm, kFarEnd, kFarEndSampling,
+      kFarEndUart, kRank, kRates},
      RunExhaustiveMode},
     // After the modes that take a far-end UART as one of their options.
     {Mode::Pair,

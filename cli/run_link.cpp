@@ -27,14 +27,14 @@ int RunPairMode(const CalcRun& run) {
             aboveBound ? std::nullopt : BestLinkSetting(clock, desired, request.link);
         status = best ? status : kSomeRefused;
         report.rows.clear();
-        AddPairRow(report, !json, clock, desired, farEnd, farSetting, best);
+        AddPairRow(report, !json, clock, desired, request.link, farSetting, best);
         if (aboveBound) {
             report.rows.back().back() = ReportCell::Text(kAboveBound);
         }
         if (json) {
             CJsonWriter line;
             WriteMembers(line.BeginObject(), report.columns, report.rows.back());
-            WriteFarEnd(line.Key("farEnd"), farEnd, desired, farSetting);
+            WriteFarEnd(line.Key("farEnd"), request.link, desired, farSetting);
             run.out.Write(line.EndObject().Text() + "\n");
         } else {
             stream.Write(report);
@@ -74,12 +74,21 @@ int RunTableMode(const CalcRun& run) {
 }
 
 int RunDecodeMode(const CalcRun& run) {
-    const ClockConfig& c = run.request.config;
-    const uint32_t clock = ScaleClock(c.crystalHz, c.clockScale);
-    const LinkConditions& link = run.request.link;
-    run.out.Write(Render(
-        WithFarEndSampling(DecodeReport(clock, DecodeRegisters(clock, run.request.decode, link)),
-                           link, kFarEndSamplingColumn),
-        run.request.format));
+    const CalcRequest& request = run.request;
+    const LinkConditions& link = request.link;
+    const uint32_t clock = request.config.Clock();
+    const DecodedRow decoded = DecodeRegisters(clock, request.decode, link);
+    if (request.format == Format::Json && link.farEndUart) {
+        // The far end as an object of its own, as the pair gives it.
+        const Report report = DecodeReport(clock, decoded);
+        CJsonWriter line;
+        WriteMembers(line.BeginObject(), report.columns, report.rows.front());
+        WriteFarEnd(line.Key("farEnd"), link, decoded.nearestStandardRate, decoded.margin.farEnd);
+        run.out.Write(line.EndObject().Text() + "\n");
+        return kAllAccepted;
+    }
+    run.out.Write(Render(WithFarEndSampling(DecodeReport(clock, decoded, link.farEndUart), link,
+                                            kFarEndSamplingColumn),
+                         request.format));
     return kAllAccepted;
 }

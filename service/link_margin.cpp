@@ -240,6 +240,11 @@ std::vector<std::optional<LinkTarget>> TargetsForLink(const LinkConditions& cond
     return targets;
 }
 
+bool IsPairOnly(const FrameFormat& frame, uint32_t desired, const FarEndSetting& farEnd) {
+    return Judge(farEnd.produced, {desired, 1}, 0,
+                 ReceiverLimit(farEnd.oversampling, frame.SampledBits()), 2) == LinkVerdict::Fails;
+}
+
 LinkMargin JudgeLink(uint32_t clock, const UartSettings& settings, uint32_t desired,
                      const LinkConditions& conditions) {
     LinkMargin margin;

@@ -113,6 +113,11 @@ TimesClockBudget BudgetPerTimesClock(const LinkConditions& conditions);
 std::vector<std::optional<LinkTarget>> TargetsForLink(const LinkConditions& conditions,
                                                       const std::vector<uint32_t>& desired);
 
+// Whether a far-end UART's own rate lies further from the desired rate than a receiver at the
+// desired rate, sampling as the far end does, takes with the frame (beyond H, either way): then
+// the far end works only with a partner tuned to it, such as this end's best setting.
+bool IsPairOnly(const FrameFormat& frame, uint32_t desired, const FarEndSetting& farEnd);
+
 // The margin of a setting for a desired rate at clock.
 LinkMargin JudgeLink(uint32_t clock, const UartSettings& settings, uint32_t desired,
                      const LinkConditions& conditions);

@@ -121,6 +121,41 @@ void AddFarEnd(ReportRow& row, const FarEndCells& cells) {
     row.insert(row.end(), {cells.registers, cells.produced, cells.deviation});
 }
 
+// A far-end UART as lines or columns of its own: its kind, clock, registers, exact rate and
+// deviation.
+ReportColumns FarEndUartColumns(Audience audience) {
+    ReportColumns columns{{"farEndKind", "Far End", Kind::Word, 8, audience},  // 16x-frac
+                          {"farEndClock", "Far End Clock", Kind::Number, kRateWidth, audience}};
+    for (ReportColumn column : FarEndColumns("Far End Registers", "Far End Baudrate",
+                                             "Far End Deviation", FarEndRegistersWidest())) {
+        column.audience = audience;
+        columns.push_back(column);
+    }
+    columns.push_back({"pairOnly", "Pair Only", Kind::Flag, kFlagWidth, audience});
+    return columns;
+}
+
+// IsPairOnly as a cell: none when the far end does not produce the rate.
+ReportCell PairOnly(const LinkConditions& link, uint32_t desired,
+                    const std::optional<FarEndSetting>& setting) {
+    return setting ? Cell::YesNo(IsPairOnly(link.frame, desired, *setting)) : Cell::Empty();
+}
+
+// The far-end UART of link.
+void AddFarEndUart(ReportRow& row, const LinkConditions& link, uint32_t desired,
+                   const std::optional<FarEndSetting>& setting) {
+    row.push_back(Cell::Text(FarEndKindName(link.farEndUart->kind)));
+    row.push_back(Cell::Whole(link.farEndUart->clock));
+    AddFarEnd(row, FarEndOf(*link.farEndUart, desired, setting));
+    row.push_back(PairOnly(link, desired, setting));
+}
+
+// Whether a report was declared with a far-end UART's columns.
+bool HasFarEndUart(const Report& report) {
+    return std::any_of(report.columns.begin(), report.columns.end(),
+                       [](const ReportColumn& column) { return column.key == "farEndKind"; });
+}
+
 // The prescaler in eighths as the factor it divides by, e.g. 9 as 1.125.
 std::string PrescalerFactor(uint8_t prescaler) {
     return FractionText(prescaler, 8, 3);
@@ -167,10 +202,13 @@ ReportColumns ExhaustiveJudgementColumns() {
 
 }  // namespace
 
-Report ExhaustiveReport() {
+Report ExhaustiveReport(bool withFarEnd) {
     Report report{{{"desired", "Desired Baudrate", Kind::Number, kRateWidth},
                    {"accepted", "Reachable", Kind::Flag, kFlagWidth}},
                   {}};
+    if (withFarEnd) {
+        Append(report.columns, FarEndUartColumns(Audience::Everyone));
+    }
     Append(report.columns, ExhaustiveJudgementColumns());
     Append(report.columns,
            RegisterColumns("", "Divisor Value", "Times Clock Value", "Clock Prescaler"));
@@ -185,6 +223,9 @@ void AddExhaustiveRow(Report& report, uint32_t clock, uint32_t desired,
     const bool found = result.accepted;
     const LinkMargin margin = JudgeLink(clock, result.best, desired, link);
     ReportRow row{Cell::Whole(desired), Cell::YesNo(found)};
+    if (HasFarEndUart(report) && link.farEndUart) {
+        AddFarEndUart(row, link, desired, result.farEnd);
+    }
     if (found) {
         row.push_back(Cell::Produced(ProducedRateOf(clock, result.best)));
         row.push_back(Cell::Deviation(margin.errorNumerator, margin.errorDenominator));
@@ -199,41 +240,65 @@ void AddExhaustiveRow(Report& report, uint32_t clock, uint32_t desired,
     report.Add(std::move(row));
 }
 
-Report SettingsReport() {
-    return {{{"desired", "desired", Kind::Number, kRateWidth, Audience::Machines},
-             {"rank", "rank", Kind::Number, 6},  // at most 100000
-             {"divisor", "div", Kind::Register, 4},
-             {"divisorDecimal", "(dec)", Kind::Number, 5, Audience::People},
-             {"timesClock", "tc", Kind::Register, 2},
-             {"timesClockDecimal", "(dec)", Kind::Number, 2, Audience::People},
-             {"prescaler", "ps", Kind::Register, 2},
-             {"prescalerDecimal", "(dec)", Kind::Number, 3, Audience::People},
-             {"prescalerFactor", "factor", Kind::Word, 7, Audience::People},  // x31.875
-             {"produced", "produced", Kind::Rate, kProducedWidth},
-             {"deviationPercent", "deviation", Kind::Deviation, kDeviationWidth},
-             {"tolerancePercent", "tolerance", Kind::Percent, kToleranceWidth},
-             {"marginPercent", "margin", Kind::Percent, kMarginWidth},
-             {"verdict", "verdict", Kind::Verdict, kVerdictWidth},
-             {"calculator", "calculator", Kind::Flag, kFlagWidth}},
-            {}};
+Report SettingsReport(bool withFarEnd) {
+    Report report{{{"desired", "desired", Kind::Number, kRateWidth, Audience::Machines}}, {}};
+    if (withFarEnd) {
+        Append(report.columns, FarEndUartColumns(Audience::Machines));
+    }
+    Append(report.columns,
+           {{"rank", "rank", Kind::Number, 6},  // at most 100000
+            {"divisor", "div", Kind::Register, 4},
+            {"divisorDecimal", "(dec)", Kind::Number, 5, Audience::People},
+            {"timesClock", "tc", Kind::Register, 2},
+            {"timesClockDecimal", "(dec)", Kind::Number, 2, Audience::People},
+            {"prescaler", "ps", Kind::Register, 2},
+            {"prescalerDecimal", "(dec)", Kind::Number, 3, Audience::People},
+            {"prescalerFactor", "factor", Kind::Word, 7, Audience::People},  // x31.875
+            {"produced", "produced", Kind::Rate, kProducedWidth},
+            {"deviationPercent", "deviation", Kind::Deviation, kDeviationWidth},
+            {"tolerancePercent", "tolerance", Kind::Percent, kToleranceWidth},
+            {"marginPercent", "margin", Kind::Percent, kMarginWidth},
+            {"verdict", "verdict", Kind::Verdict, kVerdictWidth},
+            {"calculator", "calculator", Kind::Flag, kFlagWidth}});
+    return report;
 }
 
 void AddSettingsRows(Report& report, uint32_t clock, uint32_t desired,
                      const std::vector<UartSettings>& ranked, const LinkConditions& link,
                      const std::optional<UartSettings>& calculatorChoice) {
+    const bool withFarEnd = HasFarEndUart(report) && link.farEndUart;
+    const std::optional<FarEndSetting> farEnd =
+        withFarEnd ? FarEndBest(*link.farEndUart, desired) : std::nullopt;
     uint64_t rank = 0;
     for (const UartSettings& s : ranked) {
         const LinkMargin margin = JudgeLink(clock, s, desired, link);
-        report.Add({Cell::Whole(desired), Cell::Whole(++rank), Cell::Hex(s.divisor, 4),
-                    Cell::Whole(s.divisor), Cell::Hex(s.timesClock, 2), Cell::Whole(s.timesClock),
-                    Cell::Hex(s.prescaler, 2), Cell::Whole(s.prescaler),
-                    Cell::Text("x" + PrescalerFactor(s.prescaler)),
-                    Cell::Produced(ProducedRateOf(clock, s)),
-                    Cell::Deviation(margin.errorNumerator, margin.errorDenominator),
-                    Cell::Percentage(margin.tolerancePercent),
-                    Cell::Percentage(margin.marginPercent), Cell::Judged(margin.verdict),
-                    Cell::YesNo(calculatorChoice == s)});
+        ReportRow row{Cell::Whole(desired)};
+        if (withFarEnd) {
+            AddFarEndUart(row, link, desired, farEnd);
+        }
+        row.insert(
+            row.end(),
+            {Cell::Whole(++rank), Cell::Hex(s.divisor, 4), Cell::Whole(s.divisor),
+             Cell::Hex(s.timesClock, 2), Cell::Whole(s.timesClock), Cell::Hex(s.prescaler, 2),
+             Cell::Whole(s.prescaler), Cell::Text("x" + PrescalerFactor(s.prescaler)),
+             Cell::Produced(ProducedRateOf(clock, s)),
+             Cell::Deviation(margin.errorNumerator, margin.errorDenominator),
+             Cell::Percentage(margin.tolerancePercent), Cell::Percentage(margin.marginPercent),
+             Cell::Judged(margin.verdict), Cell::YesNo(calculatorChoice == s)});
+        report.Add(std::move(row));
     }
+}
+
+Report RankingHeadReport(uint32_t desired, const LinkConditions& link,
+                         const std::optional<FarEndSetting>& farEnd) {
+    Report report{{{"desired", "Desired Baudrate", Kind::Number, kRateWidth}}, {}};
+    ReportRow row{Cell::Whole(desired)};
+    if (link.farEndUart) {
+        Append(report.columns, FarEndUartColumns(Audience::Everyone));
+        AddFarEndUart(row, link, desired, farEnd);
+    }
+    report.Add(std::move(row));
+    return report;
 }
 
 CoverageCounts CountCoverage() {
@@ -333,12 +398,17 @@ Report StandardRateReport(uint32_t clock, const std::vector<StandardRateRow>& ro
     return report;
 }
 
-Report DecodeReport(uint32_t clock, const DecodedRow& decoded) {
+Report DecodeReport(uint32_t clock, const DecodedRow& decoded,
+                    const std::optional<FarEndUart>& farEnd) {
     Report report{RegisterColumns("", "div", "tc", "ps"), {}};
+    Append(report.columns, {{"produced", "produced", Kind::Rate, kProducedWidth},
+                            {"nearestStandardRate", "nearest standard", Kind::Number, kRateWidth}});
+    if (farEnd) {
+        Append(report.columns, FarEndColumns("far end", "far produced", "far deviation",
+                                             FarEndRegistersWidest(farEnd->kind)));
+    }
     Append(report.columns,
-           {{"produced", "produced", Kind::Rate, kProducedWidth},
-            {"nearestStandardRate", "nearest standard", Kind::Number, kRateWidth},
-            {"deviationPercent", "deviation", Kind::Deviation, kDecodedPercentWidth},
+           {{"deviationPercent", "deviation", Kind::Deviation, kDecodedPercentWidth},
             {"tolerancePercent", "tolerance", Kind::Percent, kToleranceWidth},
             {"marginPercent", "margin", Kind::Percent, kDecodedPercentWidth},
             {"verdict", "verdict", Kind::Verdict, kVerdictWidth}});
@@ -347,10 +417,14 @@ Report DecodeReport(uint32_t clock, const DecodedRow& decoded) {
     AddRegisters(row, &decoded.settings);
     row.push_back(Cell::Produced(ProducedRateOf(clock, decoded.settings)));
     row.push_back(Cell::Whole(decoded.nearestStandardRate));
+    if (farEnd) {
+        AddFarEnd(row, FarEndOf(*farEnd, decoded.nearestStandardRate, margin.farEnd));
+    }
     row.push_back(Cell::Deviation(margin.errorNumerator, margin.errorDenominator));
     row.push_back(Cell::Percentage(margin.tolerancePercent));
-    row.push_back(Cell::Percentage(margin.marginPercent));
-    row.push_back(Cell::Judged(margin.verdict));
+    // A far end that does not produce the rate leaves nothing to judge.
+    row.push_back(margin.judged ? Cell::Percentage(margin.marginPercent) : Cell::Empty());
+    row.push_back(margin.judged ? Cell::Judged(margin.verdict) : Cell::Empty());
     report.Add(std::move(row));
     return report;
 }
@@ -420,10 +494,7 @@ Report PairReport(bool withFarEnd) {
                    {"accepted", "Accepted", Kind::Flag, kFlagWidth, Audience::Machines}},
                   {}};
     if (withFarEnd) {
-        Append(report.columns, {{"farEndKind", "Far End", Kind::Word, 8},  // 16x-frac
-                                {"farEndClock", "Far End Clock", Kind::Number, kRateWidth}});
-        Append(report.columns, FarEndColumns("Far End Registers", "Far End Baudrate",
-                                             "Far End Deviation", FarEndRegistersWidest()));
+        Append(report.columns, FarEndUartColumns(Audience::Everyone));
     }
     Append(report.columns,
            RegisterColumns("", "Divisor Value", "Times Clock Value", "Clock Prescaler"));
@@ -432,13 +503,11 @@ Report PairReport(bool withFarEnd) {
 }
 
 void AddPairRow(Report& report, bool withFarEnd, uint32_t clock, uint32_t desired,
-                const FarEndUart& farEnd, const std::optional<FarEndSetting>& farSetting,
+                const LinkConditions& link, const std::optional<FarEndSetting>& farSetting,
                 const std::optional<LinkSetting>& best) {
     ReportRow row{Cell::Whole(desired), Cell::YesNo(best.has_value())};
     if (withFarEnd) {
-        row.push_back(Cell::Text(FarEndKindName(farEnd.kind)));
-        row.push_back(Cell::Whole(farEnd.clock));
-        AddFarEnd(row, FarEndOf(farEnd, desired, farSetting));
+        AddFarEndUart(row, link, desired, farSetting);
     }
     AddRegisters(row, best ? &best->settings : nullptr);
     if (!best) {
@@ -456,18 +525,20 @@ void AddPairRow(Report& report, bool withFarEnd, uint32_t clock, uint32_t desire
     report.Add(std::move(row));
 }
 
-void WriteFarEnd(CJsonWriter& json, const FarEndUart& farEnd, uint32_t desired,
+void WriteFarEnd(CJsonWriter& json, const LinkConditions& link, uint32_t desired,
                  const std::optional<FarEndSetting>& farSetting) {
     if (!farSetting) {
         json.Null();
         return;
     }
+    const FarEndUart& farEnd = *link.farEndUart;
     const FarEndCells cells = FarEndOf(farEnd, desired, farSetting);
     json.BeginObject().Key("kind").String(FarEndKindName(farEnd.kind));
     json.Key("clock").Whole(farEnd.clock).Key("registers");
     WriteFarEndRegisters(json, farEnd.kind, *farSetting);
     WriteCell(json.Key("produced"), cells.produced);
     WriteCell(json.Key("deviationPercent"), cells.deviation);
+    WriteCell(json.Key("pairOnly"), PairOnly(link, desired, farSetting));
     json.EndObject();
 }
 

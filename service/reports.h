@@ -23,16 +23,24 @@
 Report QueryReport();
 void AddQueryRow(Report& report, uint32_t desired, const RateQueryResult& result);
 
-// The exhaustive search's best setting with its deviation and margin, a row per desired rate.
-Report ExhaustiveReport();
+// The exhaustive search's best setting with its deviation and margin, a row per desired rate;
+// withFarEnd: a far-end UART's own setting too (QueryExhaustiveForLink's farEnd; for text and
+// CSV, JSON puts it in an object of its own, WriteFarEnd).
+Report ExhaustiveReport(bool withFarEnd = false);
 void AddExhaustiveRow(Report& report, uint32_t clock, uint32_t desired,
                       const ExhaustiveQueryResult& result, const LinkConditions& link);
 
-// Ranked settings for desired rates, a row per setting; calculatorChoice is marked.
-Report SettingsReport();
+// Ranked settings for desired rates, a row per setting; calculatorChoice is marked. withFarEnd:
+// a far-end UART's own setting on every row, for machines (CSV).
+Report SettingsReport(bool withFarEnd = false);
 void AddSettingsRows(Report& report, uint32_t clock, uint32_t desired,
                      const std::vector<UartSettings>& ranked, const LinkConditions& link,
                      const std::optional<UartSettings>& calculatorChoice = std::nullopt);
+
+// What heads a desired rate's ranked settings for people: the rate and, with a far-end UART in
+// link, the far end's own setting (farEnd; none when it does not produce the rate).
+Report RankingHeadReport(uint32_t desired, const LinkConditions& link,
+                         const std::optional<FarEndSetting>& farEnd);
 
 // How many rates below a quarter of the clock each method reaches.
 struct CoverageCounts {
@@ -59,16 +67,19 @@ Report StandardRateReport(uint32_t clock, const std::vector<StandardRateRow>& ro
 
 // The pair: a far-end UART's own setting for each desired rate and this end's best against
 // it, a row per rate. withFarEnd: the far end's columns too (for text and CSV; JSON puts them
-// in an object of their own, WriteFarEnd).
+// in an object of their own, WriteFarEnd), with IsPairOnly as "Pair Only" ("pairOnly").
 Report PairReport(bool withFarEnd);
 void AddPairRow(Report& report, bool withFarEnd, uint32_t clock, uint32_t desired,
-                const FarEndUart& farEnd, const std::optional<FarEndSetting>& farSetting,
+                const LinkConditions& link, const std::optional<FarEndSetting>& farSetting,
                 const std::optional<LinkSetting>& best);
-// The far end as a JSON value: {"kind":"16x","clock":16000000,"registers":{"D":9},
-// "produced":111111.11,"deviationPercent":-3.549383}, or null when it does not produce the rate.
-void WriteFarEnd(CJsonWriter& json, const FarEndUart& farEnd, uint32_t desired,
+// The far-end UART of link as a JSON value: {"kind":"16x","clock":16000000,"registers":{"D":9},
+// "produced":111111.11,"deviationPercent":-3.549383,"pairOnly":false}, or null when it does not
+// produce the rate.
+void WriteFarEnd(CJsonWriter& json, const LinkConditions& link, uint32_t desired,
                  const std::optional<FarEndSetting>& farSetting);
-Report DecodeReport(uint32_t clock, const DecodedRow& decoded);
+// A decoding; with a far-end UART, its own setting for the nearest standard rate beside it.
+Report DecodeReport(uint32_t clock, const DecodedRow& decoded,
+                    const std::optional<FarEndUart>& farEnd = std::nullopt);
 // report with a last column "farEndSampling" (headed header) where link's far end is a
 // percentage, which receives at link.farEndSampling, its cell added to each row that lacks it;
 // report as it is for any other far end.

@@ -363,8 +363,7 @@ val Pair(const val& texts) {
     for (const uint32_t desired : rates) {
         // A rate above the bound is searched by none: its row says so.
         const bool aboveBound = desired > config.maxBaud;
-        AddPairRow(report, true, clock, desired, *link.farEndUart,
-                   FarEndBest(*link.farEndUart, desired),
+        AddPairRow(report, true, clock, desired, link, FarEndBest(*link.farEndUart, desired),
                    aboveBound ? std::nullopt : BestLinkSetting(clock, desired, link));
         if (aboveBound) {
             report.rows.back().back() = ReportCell::Text(kAboveBound);

@@ -137,6 +137,25 @@ TEST(LinkMarginTest, EachDirectionByItsReceiver) {
     EXPECT_EQ(margin.verdict, LinkVerdict::Fails);
 }
 
+// A far end whose own rate a receiver at the desired rate, sampling 16-fold, takes only up to
+// H = 320 / 306 at 8N1 either way; beyond it the far end works only as a pair.
+TEST(LinkMarginTest, PairOnlyBeyondWhatTheDesiredRateTakes) {
+    const struct {
+        const char* name;
+        ProducedRate farEnd;
+        bool pairOnly;
+    } cases[] = {
+        {"fast edge", {320000000, 306}, false},
+        {"beyond the fast edge", {320000001, 306}, true},
+        {"slow edge", {306000000, 320}, false},
+        {"beyond the slow edge", {305999999, 320}, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(IsPairOnly(FrameFormat{}, 1000000, FarEndSetting{{}, c.farEnd, 16}), c.pairOnly)
+            << c.name;
+    }
+}
+
 // The model against an independent long-double judge over random decodes: no differences.
 TEST(LinkMarginTest, AgreesWithTheReferenceOnRandomDecodes) {
     std::mt19937 random(23);
