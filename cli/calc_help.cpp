@@ -39,7 +39,7 @@ Will the link work:
   beyond. Far end known (--far-end PCT, signed, positive when it is faster):
   ok while this end over the far end (and the inverse) is at most H^(1/2),
   tight up to H, fails beyond, each direction by its receiver's oversampling;
-  the --far-end receives at --far-end-sampling N (16), stated in the answers.
+  the --far-end receives at --far-end-sampling N (16), given in JSON.
   The margin is how far this end's rate may still move, in percent of the
   desired rate, before it fails; the best setting for the link (--table,
   --find-crystal, --rank margin) has the most.

@@ -4,7 +4,17 @@
 // throws OutputLost, a bad rate on standard input UsageError.
 #pragma once
 
+#include <utility>
+
 #include "cli/calc_request.h"
+#include "service/reports.h"
+
+// A report as the runners write it: in JSON with the sampling of a far end given as a
+// percentage (WithFarEndSampling).
+inline Report Stated(Report report, const CalcRequest& request) {
+    return request.format == Format::Json ? WithFarEndSampling(std::move(report), request.link)
+                                          : report;
+}
 
 int RunQueryMode(const CalcRun& run);        // the calculator's query, as one Calculate
 int RunSurveyMode(const CalcRun& run);       // --survey

@@ -41,8 +41,7 @@ int RunFindCrystalMode(const CalcRun& run) {
         score(DefaultCrystalRates());
     }
     run.out.Write(
-        Render(WithFarEndSampling(CrystalReport(ranking.Ranked(), ranking.RateCount(), request.top),
-                                  request.link, kFarEndSamplingColumn),
+        Render(Stated(CrystalReport(ranking.Ranked(), ranking.RateCount(), request.top), request),
                request.format));
     if (ranking.LeftOut() != 0) {
         run.out.Flush();

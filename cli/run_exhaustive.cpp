@@ -39,15 +39,21 @@ int RunExhaustiveMode(const CalcRun& run) {
         const ExhaustiveQueryResult result = QueryExhaustiveForLink(
             config, link, desired, request.alternatives, request.rankByMargin);
         status = result.accepted ? status : kSomeRefused;
-        Report best = ExhaustiveReport(farEndColumns);
-        Report ranked = SettingsReport(farEndColumns);
+        Report best = ExhaustiveReport();
+        Report ranked = SettingsReport();
         AddExhaustiveRow(best, clock, desired, result, link);
         const std::optional<LinkSetting> calculator = CalculatorLinkSetting(
             config.crystalHz, config.clockScale, config.maxBaud, desired, link);
         AddSettingsRows(ranked, clock, desired, result.ranked, link,
                         calculator ? std::optional(calculator->settings) : std::nullopt);
-        best = WithFarEndSampling(std::move(best), link, kFarEndSamplingLine);
-        ranked = WithFarEndSampling(std::move(ranked), link, kFarEndSamplingColumn);
+        if (farEndColumns) {
+            best = WithFarEndUart(std::move(best), "accepted", Audience::Everyone, link, desired,
+                                  result.farEnd);
+            ranked = WithFarEndUart(std::move(ranked), "desired", Audience::Machines, link, desired,
+                                    result.farEnd);
+        }
+        best = Stated(std::move(best), request);
+        ranked = Stated(std::move(ranked), request);
         if (json && (link.farEndUart || (request.best && request.alternatives != 0))) {
             // One object per rate, its ranked settings inside; or one per setting.
             CJsonWriter line;

@@ -52,8 +52,7 @@ int RunTableMode(const CalcRun& run) {
     // Each row as it is computed, as text a table whose columns need no later row.
     CReportStream stream(run.out, request.format, ReportFormat::Table);
     const auto report = [&](const std::vector<StandardRateRow>& rows) {
-        return WithFarEndSampling(StandardRateReport(clock, rows, request.link.farEndUart),
-                                  request.link, kFarEndSamplingColumn);
+        return Stated(StandardRateReport(clock, rows, request.link.farEndUart), request);
     };
     stream.Write(report({}));  // the header
     const auto add = [&](uint32_t rate) {
@@ -87,8 +86,9 @@ int RunDecodeMode(const CalcRun& run) {
         run.out.Write(line.EndObject().Text() + "\n");
         return kAllAccepted;
     }
-    run.out.Write(Render(WithFarEndSampling(DecodeReport(clock, decoded, link.farEndUart), link,
-                                            kFarEndSamplingColumn),
-                         request.format));
+    const Report report =
+        WithFarEndUart(DecodeReport(clock, decoded), "nearestStandardRate", Audience::Everyone,
+                       link, decoded.nearestStandardRate, decoded.margin.farEnd);
+    run.out.Write(Render(Stated(report, request), request.format));
     return kAllAccepted;
 }

@@ -150,12 +150,6 @@ void AddFarEndUart(ReportRow& row, const LinkConditions& link, uint32_t desired,
     row.push_back(PairOnly(link, desired, setting));
 }
 
-// Whether a report was declared with a far-end UART's columns.
-bool HasFarEndUart(const Report& report) {
-    return std::any_of(report.columns.begin(), report.columns.end(),
-                       [](const ReportColumn& column) { return column.key == "farEndKind"; });
-}
-
 // The prescaler in eighths as the factor it divides by, e.g. 9 as 1.125.
 std::string PrescalerFactor(uint8_t prescaler) {
     return FractionText(prescaler, 8, 3);
@@ -202,13 +196,10 @@ ReportColumns ExhaustiveJudgementColumns() {
 
 }  // namespace
 
-Report ExhaustiveReport(bool withFarEnd) {
+Report ExhaustiveReport() {
     Report report{{{"desired", "Desired Baudrate", Kind::Number, kRateWidth},
                    {"accepted", "Reachable", Kind::Flag, kFlagWidth}},
                   {}};
-    if (withFarEnd) {
-        Append(report.columns, FarEndUartColumns(Audience::Everyone));
-    }
     Append(report.columns, ExhaustiveJudgementColumns());
     Append(report.columns,
            RegisterColumns("", "Divisor Value", "Times Clock Value", "Clock Prescaler"));
@@ -223,9 +214,6 @@ void AddExhaustiveRow(Report& report, uint32_t clock, uint32_t desired,
     const bool found = result.accepted;
     const LinkMargin margin = JudgeLink(clock, result.best, desired, link);
     ReportRow row{Cell::Whole(desired), Cell::YesNo(found)};
-    if (HasFarEndUart(report) && link.farEndUart) {
-        AddFarEndUart(row, link, desired, result.farEnd);
-    }
     if (found) {
         row.push_back(Cell::Produced(ProducedRateOf(clock, result.best)));
         row.push_back(Cell::Deviation(margin.errorNumerator, margin.errorDenominator));
@@ -240,64 +228,66 @@ void AddExhaustiveRow(Report& report, uint32_t clock, uint32_t desired,
     report.Add(std::move(row));
 }
 
-Report SettingsReport(bool withFarEnd) {
-    Report report{{{"desired", "desired", Kind::Number, kRateWidth, Audience::Machines}}, {}};
-    if (withFarEnd) {
-        Append(report.columns, FarEndUartColumns(Audience::Machines));
-    }
-    Append(report.columns,
-           {{"rank", "rank", Kind::Number, 6},  // at most 100000
-            {"divisor", "div", Kind::Register, 4},
-            {"divisorDecimal", "(dec)", Kind::Number, 5, Audience::People},
-            {"timesClock", "tc", Kind::Register, 2},
-            {"timesClockDecimal", "(dec)", Kind::Number, 2, Audience::People},
-            {"prescaler", "ps", Kind::Register, 2},
-            {"prescalerDecimal", "(dec)", Kind::Number, 3, Audience::People},
-            {"prescalerFactor", "factor", Kind::Word, 7, Audience::People},  // x31.875
-            {"produced", "produced", Kind::Rate, kProducedWidth},
-            {"deviationPercent", "deviation", Kind::Deviation, kDeviationWidth},
-            {"tolerancePercent", "tolerance", Kind::Percent, kToleranceWidth},
-            {"marginPercent", "margin", Kind::Percent, kMarginWidth},
-            {"verdict", "verdict", Kind::Verdict, kVerdictWidth},
-            {"calculator", "calculator", Kind::Flag, kFlagWidth}});
-    return report;
+Report SettingsReport() {
+    return {{{"desired", "desired", Kind::Number, kRateWidth, Audience::Machines},
+             {"rank", "rank", Kind::Number, 6},  // at most 100000
+             {"divisor", "div", Kind::Register, 4},
+             {"divisorDecimal", "(dec)", Kind::Number, 5, Audience::People},
+             {"timesClock", "tc", Kind::Register, 2},
+             {"timesClockDecimal", "(dec)", Kind::Number, 2, Audience::People},
+             {"prescaler", "ps", Kind::Register, 2},
+             {"prescalerDecimal", "(dec)", Kind::Number, 3, Audience::People},
+             {"prescalerFactor", "factor", Kind::Word, 7, Audience::People},  // x31.875
+             {"produced", "produced", Kind::Rate, kProducedWidth},
+             {"deviationPercent", "deviation", Kind::Deviation, kDeviationWidth},
+             {"tolerancePercent", "tolerance", Kind::Percent, kToleranceWidth},
+             {"marginPercent", "margin", Kind::Percent, kMarginWidth},
+             {"verdict", "verdict", Kind::Verdict, kVerdictWidth},
+             {"calculator", "calculator", Kind::Flag, kFlagWidth}},
+            {}};
 }
 
 void AddSettingsRows(Report& report, uint32_t clock, uint32_t desired,
                      const std::vector<UartSettings>& ranked, const LinkConditions& link,
                      const std::optional<UartSettings>& calculatorChoice) {
-    const bool withFarEnd = HasFarEndUart(report) && link.farEndUart;
-    const std::optional<FarEndSetting> farEnd =
-        withFarEnd ? FarEndBest(*link.farEndUart, desired) : std::nullopt;
     uint64_t rank = 0;
     for (const UartSettings& s : ranked) {
         const LinkMargin margin = JudgeLink(clock, s, desired, link);
-        ReportRow row{Cell::Whole(desired)};
-        if (withFarEnd) {
-            AddFarEndUart(row, link, desired, farEnd);
-        }
-        row.insert(
-            row.end(),
-            {Cell::Whole(++rank), Cell::Hex(s.divisor, 4), Cell::Whole(s.divisor),
-             Cell::Hex(s.timesClock, 2), Cell::Whole(s.timesClock), Cell::Hex(s.prescaler, 2),
-             Cell::Whole(s.prescaler), Cell::Text("x" + PrescalerFactor(s.prescaler)),
-             Cell::Produced(ProducedRateOf(clock, s)),
-             Cell::Deviation(margin.errorNumerator, margin.errorDenominator),
-             Cell::Percentage(margin.tolerancePercent), Cell::Percentage(margin.marginPercent),
-             Cell::Judged(margin.verdict), Cell::YesNo(calculatorChoice == s)});
-        report.Add(std::move(row));
+        report.Add({Cell::Whole(desired), Cell::Whole(++rank), Cell::Hex(s.divisor, 4),
+                    Cell::Whole(s.divisor), Cell::Hex(s.timesClock, 2), Cell::Whole(s.timesClock),
+                    Cell::Hex(s.prescaler, 2), Cell::Whole(s.prescaler),
+                    Cell::Text("x" + PrescalerFactor(s.prescaler)),
+                    Cell::Produced(ProducedRateOf(clock, s)),
+                    Cell::Deviation(margin.errorNumerator, margin.errorDenominator),
+                    Cell::Percentage(margin.tolerancePercent),
+                    Cell::Percentage(margin.marginPercent), Cell::Judged(margin.verdict),
+                    Cell::YesNo(calculatorChoice == s)});
     }
 }
 
 Report RankingHeadReport(uint32_t desired, const LinkConditions& link,
                          const std::optional<FarEndSetting>& farEnd) {
     Report report{{{"desired", "Desired Baudrate", Kind::Number, kRateWidth}}, {}};
-    ReportRow row{Cell::Whole(desired)};
-    if (link.farEndUart) {
-        Append(report.columns, FarEndUartColumns(Audience::Everyone));
-        AddFarEndUart(row, link, desired, farEnd);
+    report.Add({Cell::Whole(desired)});
+    return WithFarEndUart(std::move(report), "desired", Audience::Everyone, link, desired, farEnd);
+}
+
+Report WithFarEndUart(Report report, const std::string& after, Audience audience,
+                      const LinkConditions& link, uint32_t desired,
+                      const std::optional<FarEndSetting>& farEnd) {
+    if (!link.farEndUart) {
+        return report;
     }
-    report.Add(std::move(row));
+    const auto at = std::find_if(report.columns.begin(), report.columns.end(),
+                                 [&after](const ReportColumn& c) { return c.key == after; }) -
+                    report.columns.begin() + 1;
+    const ReportColumns columns = FarEndUartColumns(audience);
+    report.columns.insert(report.columns.begin() + at, columns.begin(), columns.end());
+    ReportRow cells;
+    AddFarEndUart(cells, link, desired, farEnd);
+    for (ReportRow& row : report.rows) {
+        row.insert(row.begin() + at, cells.begin(), cells.end());
+    }
     return report;
 }
 
@@ -398,17 +388,12 @@ Report StandardRateReport(uint32_t clock, const std::vector<StandardRateRow>& ro
     return report;
 }
 
-Report DecodeReport(uint32_t clock, const DecodedRow& decoded,
-                    const std::optional<FarEndUart>& farEnd) {
+Report DecodeReport(uint32_t clock, const DecodedRow& decoded) {
     Report report{RegisterColumns("", "div", "tc", "ps"), {}};
-    Append(report.columns, {{"produced", "produced", Kind::Rate, kProducedWidth},
-                            {"nearestStandardRate", "nearest standard", Kind::Number, kRateWidth}});
-    if (farEnd) {
-        Append(report.columns, FarEndColumns("far end", "far produced", "far deviation",
-                                             FarEndRegistersWidest(farEnd->kind)));
-    }
     Append(report.columns,
-           {{"deviationPercent", "deviation", Kind::Deviation, kDecodedPercentWidth},
+           {{"produced", "produced", Kind::Rate, kProducedWidth},
+            {"nearestStandardRate", "nearest standard", Kind::Number, kRateWidth},
+            {"deviationPercent", "deviation", Kind::Deviation, kDecodedPercentWidth},
             {"tolerancePercent", "tolerance", Kind::Percent, kToleranceWidth},
             {"marginPercent", "margin", Kind::Percent, kDecodedPercentWidth},
             {"verdict", "verdict", Kind::Verdict, kVerdictWidth}});
@@ -417,24 +402,20 @@ Report DecodeReport(uint32_t clock, const DecodedRow& decoded,
     AddRegisters(row, &decoded.settings);
     row.push_back(Cell::Produced(ProducedRateOf(clock, decoded.settings)));
     row.push_back(Cell::Whole(decoded.nearestStandardRate));
-    if (farEnd) {
-        AddFarEnd(row, FarEndOf(*farEnd, decoded.nearestStandardRate, margin.farEnd));
-    }
     row.push_back(Cell::Deviation(margin.errorNumerator, margin.errorDenominator));
     row.push_back(Cell::Percentage(margin.tolerancePercent));
-    // A far end that does not produce the rate leaves nothing to judge.
-    row.push_back(margin.judged ? Cell::Percentage(margin.marginPercent) : Cell::Empty());
-    row.push_back(margin.judged ? Cell::Judged(margin.verdict) : Cell::Empty());
+    row.push_back(Cell::Percentage(margin.marginPercent));
+    row.push_back(Cell::Judged(margin.verdict));
     report.Add(std::move(row));
     return report;
 }
 
-Report WithFarEndSampling(Report report, const LinkConditions& link, const char* header) {
+Report WithFarEndSampling(Report report, const LinkConditions& link) {
     if (!link.farEndPpm || link.farEndUart) {
         return report;
     }
     if (report.columns.empty() || report.columns.back().key != "farEndSampling") {
-        report.columns.push_back({"farEndSampling", header, Kind::Number, 2});
+        report.columns.push_back({"farEndSampling", "far sampling", Kind::Number, 2});
     }
     for (ReportRow& row : report.rows) {
         if (row.size() < report.columns.size()) {

@@ -23,16 +23,13 @@
 Report QueryReport();
 void AddQueryRow(Report& report, uint32_t desired, const RateQueryResult& result);
 
-// The exhaustive search's best setting with its deviation and margin, a row per desired rate;
-// withFarEnd: a far-end UART's own setting too (QueryExhaustiveForLink's farEnd; for text and
-// CSV, JSON puts it in an object of its own, WriteFarEnd).
-Report ExhaustiveReport(bool withFarEnd = false);
+// The exhaustive search's best setting with its deviation and margin, a row per desired rate.
+Report ExhaustiveReport();
 void AddExhaustiveRow(Report& report, uint32_t clock, uint32_t desired,
                       const ExhaustiveQueryResult& result, const LinkConditions& link);
 
-// Ranked settings for desired rates, a row per setting; calculatorChoice is marked. withFarEnd:
-// a far-end UART's own setting on every row, for machines (CSV).
-Report SettingsReport(bool withFarEnd = false);
+// Ranked settings for desired rates, a row per setting; calculatorChoice is marked.
+Report SettingsReport();
 void AddSettingsRows(Report& report, uint32_t clock, uint32_t desired,
                      const std::vector<UartSettings>& ranked, const LinkConditions& link,
                      const std::optional<UartSettings>& calculatorChoice = std::nullopt);
@@ -41,6 +38,12 @@ void AddSettingsRows(Report& report, uint32_t clock, uint32_t desired,
 // link, the far end's own setting (farEnd; none when it does not produce the rate).
 Report RankingHeadReport(uint32_t desired, const LinkConditions& link,
                          const std::optional<FarEndSetting>& farEnd);
+// report with a far-end UART's columns (for audience) after the column keyed after, the far
+// end's setting for desired (farEnd) on every row, where link has a far-end UART; report as it
+// is without one. JSON gives the far end as an object of its own instead (WriteFarEnd).
+Report WithFarEndUart(Report report, const std::string& after, Audience audience,
+                      const LinkConditions& link, uint32_t desired,
+                      const std::optional<FarEndSetting>& farEnd);
 
 // How many rates below a quarter of the clock each method reaches.
 struct CoverageCounts {
@@ -77,15 +80,12 @@ void AddPairRow(Report& report, bool withFarEnd, uint32_t clock, uint32_t desire
 // produce the rate.
 void WriteFarEnd(CJsonWriter& json, const LinkConditions& link, uint32_t desired,
                  const std::optional<FarEndSetting>& farSetting);
-// A decoding; with a far-end UART, its own setting for the nearest standard rate beside it.
-Report DecodeReport(uint32_t clock, const DecodedRow& decoded,
-                    const std::optional<FarEndUart>& farEnd = std::nullopt);
-// report with a last column "farEndSampling" (headed header) where link's far end is a
-// percentage, which receives at link.farEndSampling, its cell added to each row that lacks it;
-// report as it is for any other far end.
-inline constexpr char kFarEndSamplingLine[] = "Far End Sampling";  // the header of lines
-inline constexpr char kFarEndSamplingColumn[] = "far sampling";    // and of a table
-Report WithFarEndSampling(Report report, const LinkConditions& link, const char* header);
+Report DecodeReport(uint32_t clock, const DecodedRow& decoded);
+// For JSON: report with a last member "farEndSampling" where link's far end is a percentage,
+// which receives at link.farEndSampling, its value added to each row that lacks it; report as
+// it is for any other far end. (Text and CSV leave it out, as the page and the workbench show
+// the reports.)
+Report WithFarEndSampling(Report report, const LinkConditions& link);
 // The first top scores (SIZE_MAX for all) of a ranking for rateCount rates.
 Report CrystalReport(const std::vector<CrystalScore>& scores, size_t rateCount, size_t top);
 // The frame's timing of a setting for a desired rate (service/frame_timing.h), against the far

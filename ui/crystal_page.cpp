@@ -85,7 +85,7 @@ CCrystalPage::CCrystalPage(QWidget* parent) : CWorkbenchPage(UiText(kTitle), par
     m_job = new CBackgroundJob<CrystalRanking>(
         m_progress, m_cancel, this, [this](CrystalRanking&& ranking) {
             m_ranked = m_searched;
-            m_model->SetScores(ranking.scores, ranking.rateCount, m_ranked.link);
+            m_model->SetScores(ranking.scores, ranking.rateCount);
             SetStatus(UiText(kRanked, static_cast<qsizetype>(ranking.rateCount))
                           .arg(m_model->rowCount()));
         });

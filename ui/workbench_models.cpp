@@ -218,9 +218,7 @@ StandardRatesTable CStandardRatesModel::Build(const WorkbenchInputs& inputs,
     StandardRatesTable table;
     table.rates = StandardRateRows(inputs.crystalHz, inputs.clockScale, inputs.maxBaud, extraRates,
                                    inputs.link);
-    table.report =
-        WithFarEndSampling(StandardRateReport(inputs.Clock(), table.rates, inputs.link.farEndUart),
-                           inputs.link, kFarEndSamplingColumn);
+    table.report = StandardRateReport(inputs.Clock(), table.rates, inputs.link.farEndUart);
     return table;
 }
 
@@ -243,7 +241,6 @@ SettingsTable CSettingsModel::Build(const WorkbenchInputs& inputs, bool byMargin
     table.report = SettingsReport();
     AddSettingsRows(table.report, clock, inputs.desiredRate, ranked, inputs.link,
                     calculator ? std::optional(calculator->settings) : std::nullopt);
-    table.report = WithFarEndSampling(std::move(table.report), inputs.link, kFarEndSamplingColumn);
     return table;
 }
 
@@ -252,11 +249,9 @@ void CSettingsModel::Show(SettingsTable table) {
     SetReport(std::move(table.report));
 }
 
-void CCrystalModel::SetScores(const std::vector<CrystalScore>& scores, size_t rateCount,
-                              const LinkConditions& link) {
+void CCrystalModel::SetScores(const std::vector<CrystalScore>& scores, size_t rateCount) {
     m_scores = scores;
-    SetReport(WithFarEndSampling(CrystalReport(scores, rateCount, SIZE_MAX), link,
-                                 kFarEndSamplingColumn));
+    SetReport(CrystalReport(scores, rateCount, SIZE_MAX));
 }
 
 uint32_t CCrystalModel::CrystalAt(int row) const {

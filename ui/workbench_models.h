@@ -100,8 +100,7 @@ private:
 class CCrystalModel final : public CWorkbenchTableModel {
 public:
     using CWorkbenchTableModel::CWorkbenchTableModel;
-    void SetScores(const std::vector<CrystalScore>& scores, size_t rateCount,
-                   const LinkConditions& link = {});
+    void SetScores(const std::vector<CrystalScore>& scores, size_t rateCount);
     uint32_t CrystalAt(int row) const;
 
 private:

@@ -286,8 +286,7 @@ val RateTable(const val& texts) {
     for (const uint32_t rate : listed) {
         rows.push_back(RateRowFor(config.crystalHz, config.clockScale, config.maxBaud, rate, link));
     }
-    return ReportObject(WithFarEndSampling(
-        StandardRateReport(config.Clock(), rows, link.farEndUart), link, kFarEndSamplingColumn));
+    return ReportObject(StandardRateReport(config.Clock(), rows, link.farEndUart));
 }
 
 // veltrane-calc --alternatives=count [--rank margin] RATE...: the best settings the registers
@@ -331,14 +330,11 @@ val Exhaustive(const val& texts, bool best, bool byMargin) {
                         calculator ? std::optional(calculator->settings) : std::nullopt);
         text.append(text.empty() ? "" : "\n").append("Desired Baudrate : ");
         text.append(std::to_string(desired)).append("\n");
-        ranked = WithFarEndSampling(std::move(ranked), link, kFarEndSamplingColumn);
         text.append(ranked.rows.empty() ? "No setting reaches this rate\n" : RenderTable(ranked));
         for (ReportRow& row : ranked.rows) {
             report.rows.push_back(std::move(row));
         }
     }
-    report = WithFarEndSampling(std::move(report), link,
-                                best ? kFarEndSamplingLine : kFarEndSamplingColumn);
     val answer = ReportObject(report, best);
     if (!best) {
         answer.set("text", text);
@@ -399,8 +395,7 @@ val Decode(const val& texts) {
         return RefusalObject(*refusal);
     }
     const uint32_t clock = config.Clock();
-    return ReportObject(WithFarEndSampling(
-        DecodeReport(clock, DecodeRegisters(clock, registers, link)), link, kFarEndSamplingColumn));
+    return ReportObject(DecodeReport(clock, DecodeRegisters(clock, registers, link)));
 }
 
 // veltrane-calc --find-crystal --top count [RATE...]: the catalogue's crystals ranked for the
@@ -428,8 +423,7 @@ val Crystals(const val& texts) {
     CCrystalRanking ranking(CrystalCatalogue(), config.clockScale, config.maxBaud, link);
     ranking.Add(rates.empty() ? DefaultCrystalRates() : rates, 1,
                 [](size_t, size_t) { return true; });
-    return ReportObject(WithFarEndSampling(
-        CrystalReport(ranking.Ranked(), ranking.RateCount(), count), link, kFarEndSamplingColumn));
+    return ReportObject(CrystalReport(ranking.Ranked(), ranking.RateCount(), count));
 }
 
 // One direction of the frame's timing: the receiver's oversampling, q, the nearest bit's index

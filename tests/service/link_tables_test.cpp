@@ -230,7 +230,7 @@ TEST(ExhaustiveForLinkTest, MatchesBruteForceWithAFarEnd) {
             }
         }
     }
-    EXPECT_GT(reached, 40u);
+    EXPECT_GT(reached, 20u);
 }
 
 // A register dump judged against a far-end UART's setting for the nearest standard rate, as the

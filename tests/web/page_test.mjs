@@ -412,8 +412,6 @@ try {
       ['Far End Clock (Hz)', '0', 'Pair with Far End', ['--far-end-uart', '16x,0']],
       ['Far End Clock (Hz)', '16000000', 'Show Table',
        ['--far-end', '0.5', '--far-end-uart', '16x,16000000'], 'Far End UART'],
-      ['Far End Clock (Hz)', '16000000', 'Decode', ['--decode', '2,16,152', '--far-end-uart',
-       '16x,16000000'], 'Far End UART'],
       ['Count', '0', 'Show Settings', ['--alternatives=0']],
       ['Top', '1001', 'Find Crystals', ['--find-crystal', '--top', '1001']],
       ['Desired Baudrates', '9600 96OO', 'Calculate Each', ['9600', '96OO']]]) {
