@@ -121,8 +121,8 @@ void AddFarEnd(ReportRow& row, const FarEndCells& cells) {
     row.insert(row.end(), {cells.registers, cells.produced, cells.deviation});
 }
 
-// A far-end UART as lines or columns of its own: its kind, clock, registers, exact rate and
-// deviation.
+// A far-end UART as lines or columns of its own: its kind, clock, registers, exact rate,
+// deviation and whether it works only as a pair (IsPairOnly).
 ReportColumns FarEndUartColumns(Audience audience) {
     ReportColumns columns{{"farEndKind", "Far End", Kind::Word, 8, audience},  // 16x-frac
                           {"farEndClock", "Far End Clock", Kind::Number, kRateWidth, audience}};
@@ -414,13 +414,9 @@ Report WithFarEndSampling(Report report, const LinkConditions& link) {
     if (!link.farEndPpm || link.farEndUart) {
         return report;
     }
-    if (report.columns.empty() || report.columns.back().key != "farEndSampling") {
-        report.columns.push_back({"farEndSampling", "far sampling", Kind::Number, 2});
-    }
+    report.columns.push_back({"farEndSampling", "far sampling", Kind::Number, 2});
     for (ReportRow& row : report.rows) {
-        if (row.size() < report.columns.size()) {
-            row.push_back(Cell::Whole(link.farEndSampling));
-        }
+        row.push_back(Cell::Whole(link.farEndSampling));
     }
     return report;
 }

@@ -81,10 +81,9 @@ void AddPairRow(Report& report, bool withFarEnd, uint32_t clock, uint32_t desire
 void WriteFarEnd(CJsonWriter& json, const LinkConditions& link, uint32_t desired,
                  const std::optional<FarEndSetting>& farSetting);
 Report DecodeReport(uint32_t clock, const DecodedRow& decoded);
-// For JSON: report with a last member "farEndSampling" where link's far end is a percentage,
-// which receives at link.farEndSampling, its value added to each row that lacks it; report as
-// it is for any other far end. (Text and CSV leave it out, as the page and the workbench show
-// the reports.)
+// For JSON: report with a last member "farEndSampling" on every row where link's far end is a
+// percentage, which receives at link.farEndSampling; report as it is for any other far end. (Text
+// and CSV leave it out, as the page and the workbench show the reports.)
 Report WithFarEndSampling(Report report, const LinkConditions& link);
 // The first top scores (SIZE_MAX for all) of a ranking for rateCount rates.
 Report CrystalReport(const std::vector<CrystalScore>& scores, size_t rateCount, size_t top);
