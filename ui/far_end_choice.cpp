@@ -15,6 +15,7 @@ constexpr char kKind[] = QT_TRANSLATE_NOOP("Veltrane", "Far end &UART:");
 constexpr char kKindName[] = QT_TRANSLATE_NOOP("Veltrane", "Far end's rate generator");
 constexpr char kClock[] = QT_TRANSLATE_NOOP("Veltrane", "Far end cl&ock (Hz):");
 constexpr char kClockName[] = QT_TRANSLATE_NOOP("Veltrane", "Far end's clock in Hz");
+constexpr char kNone[] = QT_TRANSLATE_NOOP("Veltrane", "none: as Far end (%) says");
 
 struct KindChoice {
     FarEndKind kind;
@@ -31,9 +32,12 @@ constexpr char kDefaultClock[] = "16000000";
 
 }  // namespace
 
-CFarEndChoice::CFarEndChoice(QFormLayout& form, QObject* parent) : QObject(parent) {
+CFarEndChoice::CFarEndChoice(QFormLayout& form, QObject* parent, bool withNone) : QObject(parent) {
     m_kind = new QComboBox;
     m_kind->setAccessibleName(UiText(kKindName));
+    if (withNone) {
+        m_kind->addItem(UiText(kNone));  // no kind: no data
+    }
     for (const KindChoice& choice : kKinds) {
         m_kind->addItem(UiText(choice.text), static_cast<int>(choice.kind));
     }
@@ -46,8 +50,17 @@ CFarEndChoice::CFarEndChoice(QFormLayout& form, QObject* parent) : QObject(paren
     };
     addRow(kKind, m_kind);
     addRow(kClock, m_clock);
-    connect(m_kind, &QComboBox::currentIndexChanged, this, &CFarEndChoice::changed);
+    // The clock is read only with a kind.
+    m_clock->setEnabled(IsChosen());
+    connect(m_kind, &QComboBox::currentIndexChanged, this, [this] {
+        m_clock->setEnabled(IsChosen());
+        emit changed();
+    });
     connect(m_clock, &QLineEdit::textChanged, this, &CFarEndChoice::changed);
+}
+
+bool CFarEndChoice::IsChosen() const {
+    return m_kind->currentData().isValid();
 }
 
 std::optional<FarEndUart> CFarEndChoice::Read(QString& why) const {

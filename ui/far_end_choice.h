@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The far end by its rate generator as every page that takes one shows it: the generator's
-// kind and its clock, each a row of the page's form.
+// kind and its clock, each a row of the page's form. Where a page answers without one too, the
+// first kind is none, and the window's own far end applies.
 #pragma once
 
 #include <QObject>
@@ -17,12 +18,14 @@ class CFarEndChoice final : public QObject {
     Q_OBJECT
 
 public:
-    // Adds its rows to form.
-    CFarEndChoice(QFormLayout& form, QObject* parent);
+    // Adds its rows to form; withNone: none comes first and is chosen.
+    CFarEndChoice(QFormLayout& form, QObject* parent, bool withNone = false);
 
     QComboBox* KindBox() const { return m_kind; }
     CValueEdit* ClockBox() const { return m_clock; }
-    // The far end chosen, or nothing with the reason in why.
+    // Whether a kind is chosen, not none.
+    bool IsChosen() const;
+    // The far end of the kind chosen, or nothing with the reason in why.
     std::optional<FarEndUart> Read(QString& why) const;
 
 signals:

@@ -141,10 +141,9 @@ void CFramePage::ShowChoice(const FrameChoice& choice, const QString& from) {
     Draw(from);
 }
 
-void CFramePage::FollowChoices(const CSettingsPage& settings, const CLinkPage& link,
-                               std::function<WorkbenchInputs()> inputs) {
+void CFramePage::FollowChoices(const CSettingsPage& settings, const CLinkPage& link) {
     connect(settings.View()->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this, &settings, inputs](const QModelIndex& current) {
+            [this, &settings](const QModelIndex& current) {
                 const std::optional<UartSettings> chosen =
                     current.isValid()
                         ? RowSettings(settings.Model()->Table(), static_cast<size_t>(current.row()))
@@ -152,7 +151,7 @@ void CFramePage::FollowChoices(const CSettingsPage& settings, const CLinkPage& l
                 if (!chosen) {
                     return;
                 }
-                const WorkbenchInputs shown = inputs();
+                const WorkbenchInputs& shown = settings.ShownInputs();
                 const std::optional<LinkSetting> calculator =
                     CalculatorLinkSetting(shown.crystalHz, shown.clockScale, shown.maxBaud,
                                           shown.desiredRate, shown.link);

@@ -9,7 +9,6 @@
 // words.
 #pragma once
 
-#include <functional>
 #include <optional>
 
 #include "service/frame_timing.h"
@@ -46,10 +45,9 @@ public:
     void Show(const WorkbenchInputs& inputs) override;
     // A setting another page chose; from names it ("the Settings page").
     void ShowChoice(const FrameChoice& choice, const QString& from);
-    // Shows the row chosen on the Settings page, for the configuration inputs gives, and the
-    // one chosen on the Link page, for its own far end and crystal.
-    void FollowChoices(const CSettingsPage& settings, const CLinkPage& link,
-                       std::function<WorkbenchInputs()> inputs);
+    // Shows the row chosen on the Settings page and the one chosen on the Link page, each for
+    // the page's own far end (and the Link page's crystal).
+    void FollowChoices(const CSettingsPage& settings, const CLinkPage& link);
 
     QGraphicsScene* Scene() const { return m_scene; }
     QGraphicsView* View() const { return m_view; }

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Settings page: every setting the registers allow for the desired rate, ranked by
-// deviation or by margin, with the calculator's own choice marked and selected.
+// deviation or by margin, with the calculator's own choice marked and selected; against the
+// window's far end, or a far-end UART chosen here.
 #pragma once
 
 #include "ui/background_job.h"
 #include "ui/workbench_page.h"
 
+class CFarEndChoice;
 class QComboBox;
 class QTableView;
 
@@ -18,6 +20,10 @@ public:
     void Show(const WorkbenchInputs& inputs) override;
     CSettingsModel* Model() const { return m_model; }
     QTableView* View() const { return m_view; }
+    CFarEndChoice* FarEnd() const { return m_farEnd; }
+    // What the running or last computation is for: the window's inputs with the far end
+    // chosen here.
+    const WorkbenchInputs& ShownInputs() const { return m_shownInputs; }
     bool IsComputing() const { return m_job->IsRunning(); }
     void WaitForResult() { m_job->WaitForResult(); }
 
@@ -25,9 +31,11 @@ private:
     void Compute();
 
     WorkbenchInputs m_inputs;
-    uint32_t m_shownRate = 0;  // of the running or last computation
+    WorkbenchInputs m_shownInputs;
     CSettingsModel* m_model = nullptr;
     QComboBox* m_rankBy = nullptr;
+    CFarEndChoice* m_farEnd = nullptr;
+    CMessageLabel* m_problem = nullptr;
     QTableView* m_view = nullptr;
     CBackgroundJob<SettingsTable>* m_job = nullptr;
 };

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <algorithm>
 
+#include "service/exhaustive_query.h"
 #include "ui/shown_text.h"
 
 uint32_t WorkbenchInputs::Clock() const {
@@ -229,9 +230,12 @@ void CStandardRatesModel::Show(StandardRatesTable table) {
 
 SettingsTable CSettingsModel::Build(const WorkbenchInputs& inputs, bool byMargin) {
     const uint32_t clock = inputs.Clock();
-    const TimesClockBudget budget = BudgetPerTimesClock(inputs.link);
-    const std::vector<UartSettings> ranked =
-        FindRankedSettings(clock, inputs.desiredRate, kShown, byMargin ? &budget : nullptr);
+    // As veltrane-calc --alternatives asks it: against a far-end UART's exact rate where the
+    // link names one, and nothing above the bound.
+    const ExhaustiveQueryResult result =
+        QueryExhaustiveForLink({inputs.crystalHz, inputs.clockScale, inputs.maxBaud}, inputs.link,
+                               inputs.desiredRate, kShown, byMargin);
+    const std::vector<UartSettings>& ranked = result.ranked;
     const std::optional<LinkSetting> calculator = CalculatorLinkSetting(
         inputs.crystalHz, inputs.clockScale, inputs.maxBaud, inputs.desiredRate, inputs.link);
     const auto chosen =
@@ -241,6 +245,9 @@ SettingsTable CSettingsModel::Build(const WorkbenchInputs& inputs, bool byMargin
     table.report = SettingsReport();
     AddSettingsRows(table.report, clock, inputs.desiredRate, ranked, inputs.link,
                     calculator ? std::optional(calculator->settings) : std::nullopt);
+    // The far end's columns go to the CSV only, as veltrane-calc --csv writes them.
+    table.report = WithFarEndUart(std::move(table.report), "desired", Audience::Machines,
+                                  inputs.link, inputs.desiredRate, result.farEnd);
     return table;
 }
 

@@ -106,7 +106,7 @@ CWorkbenchWnd::CWorkbenchWnd(const WorkbenchInputs& start, QWidget* parent)
           static_cast<CWorkbenchPage*>(m_framePage)}) {
         AddPage(page);
     }
-    m_framePage->FollowChoices(*m_settingsPage, *m_linkPage, [this] { return m_inputs; });
+    m_framePage->FollowChoices(*m_settingsPage, *m_linkPage);
     layout->addWidget(m_tabs, 1);
     auto* status = new CMessageLabel;
     status->setObjectName(QStringLiteral("status"));

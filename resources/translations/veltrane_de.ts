@@ -261,7 +261,7 @@ Teiler %6, Times Clock %7, Vorteiler %8</translation>
     </message>
     <message>
         <source>Ran&amp;k by:</source>
-        <translation>&amp;Sortieren nach:</translation>
+        <translation>Sort&amp;ieren nach:</translation>
     </message>
     <message>
         <source>Rank settings by</source>
@@ -804,6 +804,18 @@ Grün fern von den Kanten des Bits, rot an oder jenseits von ihnen.</translation
             <numerusform>%n Zeile kopiert</numerusform>
             <numerusform>%n Zeilen kopiert</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>none: as Far end (%) says</source>
+        <translation>keine: wie unter Gegenstelle (%) angegeben</translation>
+    </message>
+    <message>
+        <source>Settings page problem</source>
+        <translation>Problem der Einstellungsseite</translation>
+    </message>
+    <message>
+        <source>a receiver&apos;s oversampling, a whole number from 4 to 32</source>
+        <translation>die Überabtastung eines Empfängers, eine ganze Zahl von 4 bis 32</translation>
     </message>
 </context>
 </TS>

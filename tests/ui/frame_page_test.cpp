@@ -2,6 +2,7 @@
 // The Frame Timing page offscreen: its sample spans lie where the frame's timing puts them, it
 // follows the other pages' choices, and it saves and copies what it shows.
 #include <QClipboard>
+#include <QComboBox>
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "ui/far_end_choice.h"
 #include "ui/frame_page.h"
 #include "ui/link_page.h"
 #include "ui/settings_page.h"
@@ -121,6 +123,11 @@ private slots:
         QCOMPARE(page->Choice().settings->divisor, table.rows[3][2].number);
         QCOMPARE(page->Choice().settings->timesClock, table.rows[3][4].number);
         QVERIFY(page->Status().contains(QStringLiteral("Settings page")));
+        // Against the Settings page's own far end, once it has one.
+        workbench.SettingsPage()->FarEnd()->KindBox()->setCurrentIndex(1);
+        workbench.SettingsPage()->WaitForResult();
+        settings->setCurrentIndex(settings->model()->index(1, 0));
+        QVERIFY(page->Choice().link.farEndUart.has_value());
 
         CLinkPage* link = workbench.LinkPage();
         link->WaitForResult();

@@ -25,7 +25,9 @@
 #include "tests/ui/message_box_catcher.h"
 #include "tests/ui/mnemonics.h"
 #include "ui/dialog_builder.h"
+#include "ui/far_end_choice.h"
 #include "ui/link_page.h"
+#include "ui/settings_page.h"
 #include "ui/veltrane_dlg.h"
 #include "ui/workbench_page.h"
 #include "ui/workbench_wnd.h"
@@ -278,6 +280,13 @@ private:
             << QStringList{"Rank settings by", "1", "Crystal tolerance in ppm", "50"} << 1
             << QStringList{"--alternatives=200", "--rank", "margin", "--ppm", "50", "5594176"}
             << QByteArray(locale);
+        row("settings against a far-end UART, by margin")
+            << at72
+            << QStringList{"Rank settings by",      "1",       "Far end's rate generator", "1",
+                           "Far end's clock in Hz", "16000000"}
+            << 1 << QStringList{"--alternatives=200", "--rank",       "margin",
+                                "--far-end-uart",     "16x,16000000", "115200"}
+            << QByteArray(locale);
         row("crystal finder") << at72
                               << QStringList{"Rates the crystal must serve", "9600 115200 921600"}
                               << 3 << QStringList{"--find-crystal", "--top",  "1000",
@@ -329,8 +338,15 @@ private:
         calc.start(QStringLiteral(VELTRANE_CALC), arguments << QStringLiteral("--csv"));
         QVERIFY(calc.waitForFinished(60000));
         QCOMPARE(written.readAll(), calc.readAllStandardOutput());
+        // With no row selected Copy Rows gives the same rows, a line each under the header.
+        auto* view = page->findChild<QTableView*>();
+        view->clearSelection();
+        QGuiApplication::clipboard()->clear();
+        page->CopyRows();
+        QCOMPARE(QGuiApplication::clipboard()->text().count(QLatin1Char('\n')),
+                 view->model()->rowCount() + 1);
         // What the table shows is written alike: "+2.212 %", never "+2,212 %".
-        const QAbstractItemModel& shown = *page->findChild<QTableView*>()->model();
+        const QAbstractItemModel& shown = *view->model();
         for (int column = 0; column < shown.columnCount(); ++column) {
             const QString text = shown.index(0, column).data().toString();
             QVERIFY2(!text.contains(QLatin1Char(',')), qPrintable(text));
@@ -364,6 +380,27 @@ private slots:
         QCOMPARE(applied.takeFirst().at(0).toUInt(), 14745600u);
         page->ClockBox()->setText(QStringLiteral("16 MHz"));
         QVERIFY(!page->ApplyButton()->isEnabled());
+    }
+
+    // The Settings page's own far end: none leaves the window's, whose box the first choice
+    // names; a kind ranks against that far end, and while its clock does not read nothing is
+    // exported, the status line naming the box.
+    void settingsPageTakesAFarEnd() {
+        CWorkbenchWnd workbench;
+        workbench.Follow(72000000, 1, 18000000, 115200);
+        workbench.WaitForTables();
+        CSettingsPage* page = workbench.SettingsPage();
+        CFarEndChoice* farEnd = page->FarEnd();
+        QVERIFY(!farEnd->IsChosen() && !farEnd->ClockBox()->isEnabled());
+        QVERIFY(!page->ShownInputs().link.farEndUart);
+        farEnd->KindBox()->setCurrentIndex(1);
+        page->WaitForResult();
+        QCOMPARE(page->ShownInputs().link.farEndUart->kind, FarEndKind::Plain16);
+        farEnd->ClockBox()->setText(QStringLiteral("16 MHz"));
+        QTemporaryDir dir;
+        QVERIFY(!page->ExportCsv(dir.filePath(QStringLiteral("settings.csv"))));
+        QVERIFY2(page->Status().contains(QStringLiteral("Far end's clock in Hz: '16 MHz'")),
+                 qPrintable(page->Status()));
     }
 
     void cancelledCrystalSearchLeavesNoWorker() {
