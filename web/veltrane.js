@@ -7,7 +7,7 @@ import createVeltraneCore from './veltrane_core.js';
 
 const $ = (id) => document.getElementById(id);
 
-// The calculator's presets by their buttons' ids ("preset-15m"), each the texts of the three
+// The calculator's presets by their buttons' ids ("preset-15m"), each the values of the three
 // boxes it fills: the core's one table, taken once it has loaded.
 let presets = {};
 

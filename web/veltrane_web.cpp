@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The page's way into the core. presets() gives the calculator's presets, as the texts of its
+// The page's way into the core. presets() gives the calculator's presets, as the values of its
 // three boxes. Each other call takes the boxes' texts as one object ({ crystal, scale, max,
 // rate, rates, frame, ppm, farEnd, farEndKind, farEndClock, registers, count, top }), reads them
 // as veltrane-calc reads its options (the same order, the same refusals, the same messages) and
@@ -102,9 +102,8 @@ Refused ReadClock(const val& texts, ClockConfig& config, bool decoding = false) 
 
 // The frame, the crystal's ppm, the far end's error and its rate generator, as --frame, --ppm,
 // --far-end and --far-end-uart read them; an empty ppm or far-end box, or no far-end kind, is
-// the option left out. A far-end kind is refused (as --far-end-uart, by the option named)
-// where the answer takes none.
-Refused ReadLink(const val& texts, LinkConditions& link, const char* refusesFarEndUart = nullptr) {
+// the option left out.
+Refused ReadLink(const val& texts, LinkConditions& link) {
     if (Refused refusal = Take("frame", ReadFrameValue(Text(texts, "frame")), link.frame)) {
         return refusal;
     }
@@ -121,10 +120,6 @@ Refused ReadLink(const val& texts, LinkConditions& link, const char* refusesFarE
         link.farEndPpm = millionths;
     }
     if (const std::string kind = Text(texts, "farEndKind"); !kind.empty()) {
-        if (refusesFarEndUart != nullptr) {
-            return Refusal{"farEndKind", refusesFarEndUart,
-                           "cannot be combined with --far-end-uart"};
-        }
         if (link.farEndPpm) {
             return Refusal{"farEndKind", "--far-end-uart", "cannot be combined with --far-end"};
         }
@@ -256,13 +251,11 @@ val QueryAll(const val& texts) {
 }
 
 // The clock, the link and the rates of a link answer, read in that order; the first refusal.
-// refusesFarEndUart: the option that takes no far-end kind, as ReadLink.
 Refused ReadLinkQuery(const val& texts, bool noRateAllowed, ClockConfig& config,
-                      LinkConditions& link, std::vector<uint32_t>& rates,
-                      const char* refusesFarEndUart = nullptr) {
+                      LinkConditions& link, std::vector<uint32_t>& rates) {
     Refused refusal = ReadClock(texts, config);
     if (!refusal) {
-        refusal = ReadLink(texts, link, refusesFarEndUart);
+        refusal = ReadLink(texts, link);
     }
     if (!refusal) {
         refusal = ReadRates(texts, noRateAllowed, rates);
@@ -292,16 +285,16 @@ val RateTable(const val& texts) {
 // veltrane-calc --alternatives=count [--rank margin] RATE...: the best settings the registers
 // allow for each desired rate, ranked by deviation or by margin; or with --exhaustive (best)
 // instead, each rate's closest setting, or the one with the most margin, and the nearest
-// reachable rates.
+// reachable rates. Against a far-end UART, as --far-end-uart: its own setting first, then this
+// end's against its exact rate.
 val Exhaustive(const val& texts, bool best, bool byMargin) {
     ClockConfig config;
     LinkConditions link;
     std::vector<uint32_t> rates;
     uint32_t count = 0;
-    const char* option = best ? "--exhaustive" : "--alternatives";
     Refused refusal = ReadClock(texts, config);
     if (!refusal) {
-        refusal = ReadLink(texts, link, option);
+        refusal = ReadLink(texts, link);
     }
     if (!refusal && !best) {
         refusal = ReadCount(texts, "count", "--alternatives", 100000, count);
@@ -313,24 +306,32 @@ val Exhaustive(const val& texts, bool best, bool byMargin) {
         return RefusalObject(*refusal);
     }
     const uint32_t clock = config.Clock();
-    const TimesClockBudget budget = BudgetPerTimesClock(link);
+    // The far end's setting differs from rate to rate: each rate's rows are built on their own
+    // and joined under the columns they share.
     Report report = best ? ExhaustiveReport() : SettingsReport();
     std::string text;  // the settings as veltrane-calc prints them: a table per rate
     for (const uint32_t desired : rates) {
         const ExhaustiveQueryResult result =
-            QueryExhaustive(config, desired, count, byMargin ? &budget : nullptr);
+            QueryExhaustiveForLink(config, link, desired, count, byMargin);
+        Report ranked = best ? ExhaustiveReport() : SettingsReport();
         if (best) {
-            AddExhaustiveRow(report, clock, desired, result, link);
-            continue;
+            AddExhaustiveRow(ranked, clock, desired, result, link);
+        } else {
+            const std::optional<LinkSetting> calculator = CalculatorLinkSetting(
+                config.crystalHz, config.clockScale, config.maxBaud, desired, link);
+            AddSettingsRows(ranked, clock, desired, result.ranked, link,
+                            calculator ? std::optional(calculator->settings) : std::nullopt);
+            text.append(text.empty() ? "" : "\n");
+            text.append(RenderLines(RankingHeadReport(desired, link, result.farEnd)));
         }
-        const std::optional<LinkSetting> calculator = CalculatorLinkSetting(
-            config.crystalHz, config.clockScale, config.maxBaud, desired, link);
-        Report ranked = SettingsReport();
-        AddSettingsRows(ranked, clock, desired, result.ranked, link,
-                        calculator ? std::optional(calculator->settings) : std::nullopt);
-        text.append(text.empty() ? "" : "\n").append("Desired Baudrate : ");
-        text.append(std::to_string(desired)).append("\n");
-        text.append(ranked.rows.empty() ? "No setting reaches this rate\n" : RenderTable(ranked));
+        ranked = WithFarEndUart(std::move(ranked), best ? "accepted" : "desired",
+                                best ? Audience::Everyone : Audience::Machines, link, desired,
+                                result.farEnd);
+        if (!best) {
+            text.append(ranked.rows.empty() ? "No setting reaches this rate\n"
+                                            : RenderTable(ranked));
+        }
+        report.columns = std::move(ranked.columns);
         for (ReportRow& row : ranked.rows) {
             report.rows.push_back(std::move(row));
         }
@@ -379,14 +380,14 @@ val Coverage(const val& texts) {
 }
 
 // veltrane-calc --decode D,T,P: the rate the registers produce, the nearest standard rate and
-// the margin there.
+// the margin there; against a far-end UART, its setting for that rate.
 val Decode(const val& texts) {
     ClockConfig config;
     LinkConditions link;
     UartSettings registers;
     Refused refusal = ReadClock(texts, config, true);
     if (!refusal) {
-        refusal = ReadLink(texts, link, "--decode");
+        refusal = ReadLink(texts, link);
     }
     if (!refusal) {
         refusal = ReadRegisters(texts, registers);
@@ -395,7 +396,10 @@ val Decode(const val& texts) {
         return RefusalObject(*refusal);
     }
     const uint32_t clock = config.Clock();
-    return ReportObject(DecodeReport(clock, DecodeRegisters(clock, registers, link)));
+    const DecodedRow decoded = DecodeRegisters(clock, registers, link);
+    return ReportObject(WithFarEndUart(DecodeReport(clock, decoded), "nearestStandardRate",
+                                       Audience::Everyone, link, decoded.nearestStandardRate,
+                                       decoded.margin.farEnd));
 }
 
 // veltrane-calc --find-crystal --top count [RATE...]: the catalogue's crystals ranked for the
@@ -492,16 +496,16 @@ std::string Survey() {
     return RunSurveyReport();
 }
 
-// The calculator's presets, each { name, crystal, scale, max } with the texts its three boxes
-// take.
+// The calculator's presets, each { name, crystal, scale, max }, the three values as the numbers
+// their boxes show.
 val Presets() {
     val presets = val::array();
     for (const ClockPreset& preset : kClockPresets) {
         val boxes = val::object();
         boxes.set("name", std::string(preset.name));
-        boxes.set("crystal", std::to_string(preset.config.crystalHz));
-        boxes.set("scale", std::to_string(preset.config.clockScale));
-        boxes.set("max", std::to_string(preset.config.maxBaud));
+        boxes.set("crystal", preset.config.crystalHz);
+        boxes.set("scale", preset.config.clockScale);
+        boxes.set("max", preset.config.maxBaud);
         presets.call<void>("push", boxes);
     }
     return presets;

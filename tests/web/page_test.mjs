@@ -375,6 +375,15 @@ try {
     ['three settings for two rates', 'Show Settings', { rates: '9600,115200', count: '3' },
      'text',
      [...clockArgs, ...conditions, '--alternatives=3', '9600', '115200']],
+    ['closest settings against a 16x far end', 'Best Setting',
+     { rates: '115200 250000', uart: true }, 'text',
+     [...clockArgs, ...frameAndPpm, ...uart, '--exhaustive', '115200', '250000']],
+    ['three settings by margin against a 16x far end', 'Show Settings',
+     { rates: '9600,115200', count: '3', rank: 'margin', uart: true }, 'text',
+     [...clockArgs, ...frameAndPpm, ...uart, '--alternatives=3', '--rank', 'margin', '9600',
+      '115200']],
+    ['registers decoded against a 16x far end', 'Decode', { registers: '2,16,152', uart: true },
+     'table', [...clockArgs, ...frameAndPpm, ...uart, '--decode', '2,16,152']],
     ['crystals for own rates', 'Find Crystals', { rates: '250000 500000', top: '5' }, 'table',
      ['--scale', '1', '--max', '460800', ...conditions, '--find-crystal', '--top', '5', '250000',
       '500000']],
@@ -391,6 +400,9 @@ try {
       for (const [label, key] of [['Desired Baudrates', 'rates'], ['Count', 'count'],
                                   ['Top', 'top']]) {
         await type(label, boxes[key] ?? (key === 'rates' ? '' : '10'));
+      }
+      if (boxes.registers) {
+        await type('Registers (D,T,P)', boxes.registers);
       }
       await page.click(`aria/${button}[role="button"]`);
       await page.waitForSelector('#report:not([aria-busy]):not([hidden])', { timeout: 60000 });
