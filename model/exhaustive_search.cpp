@@ -257,10 +257,7 @@ ProducedRate ProducedRateOf(uint32_t clock, const UartSettings& settings) {
 }
 
 bool IsInWindow(uint32_t clock, const UartSettings& settings, uint32_t rate) {
-    const ProductRange accepted = AcceptedProducts(clock, rate);
-    const uint64_t registers = settings.Registers();
-    return rate != 0 && registers != 0 && accepted.lowest <= registers &&
-           registers <= accepted.highest;
+    return IsInWindow(clock, settings, ProducedRate{rate, 1});
 }
 
 namespace {

@@ -468,11 +468,11 @@ SearchAnswer CStretchFinder::Current(uint32_t rate) {
         best.Offer(AcceptedDeviation(run.produced, rate), run.divisor, t, run.prescaler);
     }
     if (best.Found()) {
-        if (rate <= 10000) {
+        if (rate <= kLowRatesEnd) {
             first = last = rate;
         } else {
             const uint32_t thousands = rate / 1000 * 1000;
-            first = std::max<uint64_t>(first, std::max<uint32_t>(thousands, 10001));
+            first = std::max<uint64_t>(first, std::max<uint32_t>(thousands, kLowRatesEnd + 1));
             last = std::min<uint64_t>(last, uint64_t{thousands} + 999);
         }
     }
@@ -486,7 +486,7 @@ SearchAnswer CStretchFinder::Current(uint32_t rate) {
 uint64_t CStretchFinder::TallyCurrent(uint32_t first, uint32_t last, SurveyTally& tally) {
     const uint32_t limit =
         std::min<uint32_t>({last, static_cast<uint32_t>(kUnwrappedRate), m_refused.refusedAbove});
-    if (m_clock > kHighestUnwrappedClock || first <= 10000) {
+    if (m_clock > kHighestUnwrappedClock || first <= kLowRatesEnd) {
         return first;
     }
     // Each times clock's candidate: its verdict and deviation, the same up to end, and the run
