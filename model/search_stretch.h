@@ -84,11 +84,46 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
 #include "model/search_rules.h"
 #include "model/uart.h"
+
+// The window's products fit 32 bits up to these: 100 x p for a produced rate p, 101 x b (and
+// 99 x b) for a rate b.
+constexpr uint64_t kUnwrappedProduced = UINT32_MAX / 100;  // 42,949,672
+constexpr uint64_t kUnwrappedRate = UINT32_MAX / 101;      // 42,524,428
+// The survey's stretches stop where the window's products could wrap (see above).
+constexpr uint32_t kHighestUnwrappedClock = UINT32_MAX / 8;  // 536,870,911 Hz
+
+// CUart950::SplitDivisor depends on the combined value alone, and the runs of the low rates,
+// one rate each, split the same values again and again (at 18 MHz the 130,000 runs of the
+// rates up to 10000 have 17,960 values): each thread keeps the last split of each slot of
+// values, on the heap, as a large thread-local block would burden every thread of the process.
+struct KeptSplit {
+    uint32_t value = 0;  // 0: none kept
+    uint16_t divisor = 0;
+    uint8_t prescaler = 0;
+};
+constexpr size_t kKeptSplits = size_t{1} << 14;
+using KeptSplits = std::array<KeptSplit, kKeptSplits>;
+
+// This thread's kept splits.
+KeptSplits& ThreadKeptSplits();
+
+// SplitCombinedValue of a value above 255, kept.
+inline void SplitKept(uint32_t value, uint16_t& divisor, uint8_t& prescaler,
+                      KeptSplits& splits = ThreadKeptSplits()) {
+    KeptSplit& kept = splits[value % kKeptSplits];
+    if (kept.value != value) {
+        kept.divisor = SplitCombinedValue(value, kept.prescaler);
+        kept.value = value;
+    }
+    divisor = kept.divisor;
+    prescaler = kept.prescaler;
+}
 
 // The rates a clock's searches refuse outright (see above).
 struct RefusedRates {

@@ -1,0 +1,270 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The survey's stretches that need no finder: the legacy algorithm's stretches accepted
+// whatever the split, and the current search's answers at the rates up to 10000 (see
+// search_stretch.h).
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "model/int128.h"
+#include "model/search_stretch.h"
+
+namespace {
+
+// The register product d t p of the triple that CalcPrescaler gives for a combined value at
+// times clock t, 0 where there is none to judge (a value below 8, a divisor cut to 0).
+uint32_t TripleProduct(uint32_t combined, uint32_t t, KeptSplits& splits) {
+    if (combined < 8) {
+        return 0;
+    }
+    if (combined <= 255) {
+        return t * combined;  // divisor 1, prescaler V
+    }
+    uint16_t divisor = 0;
+    uint8_t prescaler = 0;
+    SplitKept(combined, divisor, prescaler, splits);
+    return uint32_t{divisor} * t * prescaler;  // at most 65535 x 16 x 255
+}
+// g(b) of condition (c), exactly: below 2^79 in magnitude.
+Int128 AcceptedMargin(uint64_t eightFold, uint32_t timesClock, uint32_t rate) {
+    const Int128 b = rate;
+    return (Int128{static_cast<int64_t>(eightFold)} - 700 * timesClock) * b -
+           Int128{693 * timesClock} * b * b - Int128{100} * static_cast<int64_t>(eightFold);
+}
+
+// Narrows first..last to rates where condition (c) holds at both ends, from the roots of g
+// in floating point, each end then moved inwards until the exact g holds there; empty when
+// there are none (or the roots were far off, which only costs the shortcut).
+void ClipToAcceptedMargin(uint64_t eightFold, uint32_t timesClock, uint32_t& first,
+                          uint32_t& last) {
+    const double a = 693.0 * timesClock;
+    const double b = static_cast<double>(eightFold) - 700.0 * timesClock;
+    const double c = 100.0 * static_cast<double>(eightFold);
+    const double discriminant = b * b - 4 * a * c;
+    if (b <= 0 || discriminant < 0) {
+        first = 1;
+        last = 0;
+        return;
+    }
+    const double upper = (b + std::sqrt(discriminant)) / (2 * a);
+    const double lower = c / (a * upper);  // the roots' product is c / a
+    first = static_cast<uint32_t>(std::max<double>(first, std::ceil(lower)));
+    last = static_cast<uint32_t>(std::min<double>(last, std::floor(upper)));
+    constexpr int kSteps = 8;
+    for (int step = 0; first <= last && AcceptedMargin(eightFold, timesClock, first) < 0; ++step) {
+        first = step < kSteps ? first + 1 : last + 1;
+    }
+    for (int step = 0; first <= last && AcceptedMargin(eightFold, timesClock, last) < 0; ++step) {
+        last = step < kSteps ? last - 1 : first - 1;
+    }
+}
+
+}  // namespace
+
+LegacyTimesClockRates LegacyRatesOf(uint32_t clock, uint32_t rate) {
+    LegacyTimesClockRates rates;
+    const uint32_t quotient = clock / rate;
+    if (quotient >= kHighestTimesClock) {
+        rates.first = 1;
+        rates.last = clock / kHighestTimesClock;
+    } else {
+        rates.first = clock / (quotient + 1) + 1;
+        rates.last = clock / quotient;
+    }
+    // A quotient of 15 takes 16 as well, where every combined value is below 8.
+    rates.timesClock = static_cast<uint8_t>(quotient <= 14 ? quotient : 16);
+    if (quotient == 15 || clock > kHighestUnwrappedClock) {
+        return rates;
+    }
+    const uint64_t eightFold = uint64_t{clock} * 8;
+    const uint32_t t = rates.timesClock;
+    uint32_t first = std::max<uint32_t>(
+        rates.first, static_cast<uint32_t>(eightFold / (524281u * t) + 1));  // (b)
+    uint32_t last = std::min<uint32_t>({rates.last, static_cast<uint32_t>(eightFold / (101u * t)),
+                                        static_cast<uint32_t>(kUnwrappedRate)});  // (a)
+    if (first <= last) {
+        ClipToAcceptedMargin(eightFold, t, first, last);  // (c)
+    }
+    rates.acceptedFirst = first;
+    rates.acceptedLast = last;
+    return rates;
+}
+
+uint8_t CurrentTimesClockOf(uint32_t clock, uint32_t rate) {
+    // FindBestSettings as it is, without its model object.
+    if (clock < 4u * rate) {  // as the search tests it, 4 x rate in 32 bits
+        return 0;
+    }
+    const uint32_t highest = HighestTimesClock(clock, rate);
+    const uint32_t eightFold = clock * 8u;  // low 32 bits
+    KeptSplits& splits = ThreadKeptSplits();
+    BestTriple best;
+    for (uint32_t t = highest; t >= kLowestTimesClock; --t) {
+        const uint32_t denominator = rate * t;  // low 32 bits
+        const uint32_t product =
+            TripleProduct(denominator == 0 ? 0 : eightFold / denominator, t, splits);
+        if (product == 0) {
+            continue;
+        }
+        const uint32_t produced = eightFold / product;
+        if (produced != rate && !IsInOnePercentWindow(produced, rate)) {
+            continue;
+        }
+        best.Offer(AcceptedDeviation(produced, rate), 0, static_cast<uint8_t>(t), 0);
+    }
+    return best.Found() ? best.settings.timesClock : 0;
+}
+
+namespace {
+
+// What judging any rate up to 10000 at one clock takes.
+struct LowRateBounds {
+    uint32_t eightFold = 0;  // E, low 32 bits
+    uint32_t wrapped = 0;    // m up to it produces more than 42,949,672: 100 x p wraps
+};
+
+// value / t for a times clock t from 4 to 16, each by a constant: no division instruction.
+uint32_t DivideByTimesClock(uint32_t value, uint32_t t) {
+    switch (t) {
+        case 4:
+            return value / 4;
+        case 5:
+            return value / 5;
+        case 6:
+            return value / 6;
+        case 7:
+            return value / 7;
+        case 8:
+            return value / 8;
+        case 9:
+            return value / 9;
+        case 10:
+            return value / 10;
+        case 11:
+            return value / 11;
+        case 12:
+            return value / 12;
+        case 13:
+            return value / 13;
+        case 14:
+            return value / 14;
+        case 15:
+            return value / 15;
+        default:
+            return value / 16;
+    }
+}
+
+// What the current search makes of a rate b up to 10000 (see the header), given E / b and
+// E / (b + 1): each times clock's triple is placed against b by comparisons of its register
+// product m = d t p, and only the nearest produced rates on each side are divided out.
+uint8_t LowRateTimesClock(uint32_t clock, const LowRateBounds& bounds, uint32_t rate,
+                          uint32_t atRate, uint32_t aboveRate, KeptSplits& splits) {
+    if (clock < 4u * rate) {  // rate <= 10000: 4 x rate does not wrap
+        return 0;
+    }
+    const uint32_t eightFold = bounds.eightFold;
+    // m of each times clock's triple, 0 where it has none.
+    std::array<uint32_t, kHighestTimesClock + 1> products{};
+    const uint32_t highest =
+        16u * rate <= clock ? kHighestTimesClock : HighestTimesClock(clock, rate);
+    for (uint32_t t = highest; t >= kLowestTimesClock; --t) {
+        // E / (b t): b t <= C does not wrap.
+        const uint32_t product = TripleProduct(DivideByTimesClock(atRate, t), t, splits);
+        if (product == 0) {
+            continue;
+        }
+        if (product <= bounds.wrapped) {
+            return CurrentTimesClockOf(clock, rate);  // the wrapped window, as the search has it
+        }
+        if (product > aboveRate && product <= atRate) {
+            return static_cast<uint8_t>(t);  // produces b itself: deviation 0, highest first
+        }
+        products[t] = product;
+    }
+    // Accepted above b while p <= floor(101 b / 100), that is m > E / (floor(101 b / 100) + 1);
+    // below b while p >= ceil(99 b / 100), that is m <= E / ceil(99 b / 100).
+    const uint32_t aboveFloor = eightFold / (rate * 101u / 100u + 1u);
+    const uint32_t belowCeiling = eightFold / ((rate * 99u + 99u) / 100u);
+    std::array<uint32_t, kHighestTimesClock + 1> accepted{};  // m of an accepted triple, by t
+    uint32_t nearestAbove = 0;           // the largest m above b: the lowest produced rate
+    uint32_t nearestBelow = UINT32_MAX;  // the smallest m below b: the highest produced rate
+    for (uint32_t t = highest; t >= kLowestTimesClock; --t) {
+        const uint32_t product = products[t];
+        if (product == 0) {
+            continue;
+        }
+        if (product <= atRate) {
+            if (product > aboveFloor) {
+                accepted[t] = product;
+                nearestAbove = std::max(nearestAbove, product);
+            }
+        } else if (product <= belowCeiling) {
+            accepted[t] = product;
+            nearestBelow = std::min(nearestBelow, product);
+        }
+    }
+    // The highest times clock whose produced rate is the nearest on each side.
+    uint32_t aboveTimes = 0;
+    uint32_t belowTimes = 0;
+    uint32_t aboveProduced = 0;
+    uint32_t belowProduced = 0;
+    if (nearestAbove != 0) {
+        aboveProduced = eightFold / nearestAbove;
+        const uint32_t lowest = eightFold / (aboveProduced + 1);  // m above it: p <= aboveProduced
+        for (uint32_t t = highest; aboveTimes == 0; --t) {
+            if (accepted[t] > lowest && accepted[t] <= atRate) {
+                aboveTimes = t;
+            }
+        }
+    }
+    if (nearestBelow != UINT32_MAX) {
+        belowProduced = eightFold / nearestBelow;
+        const uint32_t largest = eightFold / belowProduced;  // m up to it: p >= belowProduced
+        for (uint32_t t = highest; belowTimes == 0; --t) {
+            if (accepted[t] > atRate && accepted[t] <= largest) {
+                belowTimes = t;
+            }
+        }
+    }
+    if (aboveTimes == 0 || belowTimes == 0) {
+        return static_cast<uint8_t>(aboveTimes + belowTimes);
+    }
+    const uint32_t aboveDeviation = AcceptedDeviation(aboveProduced, rate);
+    const uint32_t belowDeviation = AcceptedDeviation(belowProduced, rate);
+    if (aboveDeviation != belowDeviation) {
+        return static_cast<uint8_t>(aboveDeviation < belowDeviation ? aboveTimes : belowTimes);
+    }
+    return static_cast<uint8_t>(std::max(aboveTimes, belowTimes));
+}
+
+}  // namespace
+
+uint32_t TallyCurrentUpTo10000(uint32_t clock, uint32_t first, uint32_t last, SurveyTally& tally) {
+    const uint32_t end = std::min(last, kLowRatesEnd);
+    if (first == 0 || first > end) {
+        return first;
+    }
+    const uint32_t eightFold = clock * 8u;  // low 32 bits
+    const LowRateBounds bounds{eightFold,
+                               eightFold / static_cast<uint32_t>(kUnwrappedProduced + 1)};
+    KeptSplits& splits = ThreadKeptSplits();
+    uint32_t atRate = eightFold / first;
+    uint32_t stretchFirst = first;
+    uint8_t stretchTimes = 0;
+    for (uint32_t rate = first; rate <= end; ++rate) {
+        const uint32_t aboveRate = eightFold / (rate + 1);
+        const uint8_t timesClock =
+            LowRateTimesClock(clock, bounds, rate, atRate, aboveRate, splits);
+        if (rate == first) {
+            stretchTimes = timesClock;
+        } else if (timesClock != stretchTimes) {
+            tally.Add(rate - stretchFirst, stretchTimes != 0, stretchTimes);
+            stretchFirst = rate;
+            stretchTimes = timesClock;
+        }
+        atRate = aboveRate;
+    }
+    tally.Add(end + 1 - stretchFirst, stretchTimes != 0, stretchTimes);
+    return end + 1;
+}
