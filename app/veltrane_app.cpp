@@ -12,7 +12,8 @@ CVeltraneApp::CVeltraneApp(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 bool CVeltraneApp::InitInstance() {
-    CVeltraneDlg dlg;
+    // The start-up report comes first; the window's controls are made while it is shown.
+    CVeltraneDlg dlg(nullptr, CVeltraneDlg::ControlsMade::WhileReportShown);
     m_pMainWnd = &dlg;
     dlg.DoModal();  // every way of closing it ends the program alike
     m_pMainWnd = nullptr;

@@ -209,11 +209,15 @@ AcceptedRateCounts& AcceptedRateCounts::operator+=(const AcceptedRateCounts& oth
     return *this;
 }
 
-void SurveyAlgorithm(uint32_t& possibleRates, uint32_t& averageTcr, uint32_t& attemptedRates,
-                     std::array<uint32_t, 16>& tcrCounts, uint8_t useNewAlgorithm) {
+void ConfigureSurveyClock() {
     g_clockScale = kSurveyClockScale;
     g_crystalHz = kSurveyCrystalHz;
     ConfigureClock(kSurveyClockScale, kSurveyCrystalHz);
+}
+
+void SurveyAlgorithm(uint32_t& possibleRates, uint32_t& averageTcr, uint32_t& attemptedRates,
+                     std::array<uint32_t, 16>& tcrCounts, uint8_t useNewAlgorithm) {
+    ConfigureSurveyClock();
 
     // The rates below a quarter of the crystal, each tried once: counted now, or already.
     // averageTcr sums the chosen times clocks until the end.

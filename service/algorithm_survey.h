@@ -40,6 +40,9 @@ AcceptedRateCounts CountAcceptedRatesAt(uint32_t clock, uint32_t end, uint8_t us
 // CountReachableRates (model/exhaustive_search.h) over the same threads, block by block.
 uint32_t CountReachableRatesOnSurveyThreads(uint32_t clock, uint32_t first, uint32_t last);
 
+// Sets the module variables and the model to the survey's clock, 18 MHz, as every survey run
+// does first and leaves them.
+void ConfigureSurveyClock();
 // One survey run at 18 MHz over the rates below a quarter of the clock; adds to the counters and
 // turns the times-clock sum in averageTcr into the average at the end.
 void SurveyAlgorithm(uint32_t& possibleRates, uint32_t& averageTcr, uint32_t& attemptedRates,

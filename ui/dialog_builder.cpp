@@ -21,6 +21,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
@@ -308,13 +309,31 @@ namespace {
 // it is mapped.
 class CMessageBox final : public QMessageBox {
 public:
-    CMessageBox(const QString& text, QWidget* parent)
+    CMessageBox(const QString& text, QWidget* parent, std::function<void()> whileShown)
         : QMessageBox(QMessageBox::Warning, QApplication::applicationName(), text, QMessageBox::Ok,
-                      parent) {
+                      parent),
+          m_whileShown(std::move(whileShown)) {
         setTextFormat(Qt::PlainText);
     }
 
+    // Runs the work given for the time the box is shown, unless it has run.
+    void RunWhileShown() {
+        if (m_whileShown) {
+            const std::function<void()> work = std::move(m_whileShown);
+            m_whileShown = nullptr;
+            work();
+        }
+    }
+
 protected:
+    void paintEvent(QPaintEvent* event) override {
+        QMessageBox::paintEvent(event);
+        if (m_whileShown) {
+            // Once the paint under way has been flushed to the screen.
+            QTimer::singleShot(0, this, [this] { RunWhileShown(); });
+        }
+    }
+
     void showEvent(QShowEvent* event) override {
         QMessageBox::showEvent(event);
         const QWidget* owner = parentWidget();
@@ -332,6 +351,8 @@ protected:
     }
 
 private:
+    std::function<void()> m_whileShown;
+
     // A text taller than the area scrolls inside the box, so that the box and its button stay
     // on the screen; the text, the icon, the button and the caption stay as they are.
     void KeepOnScreen(const QRect& area) {
@@ -369,7 +390,8 @@ private:
 
 }  // namespace
 
-void AfxMessageBox(QWidget* parent, const QString& text) {
-    CMessageBox box(text, parent);
+void AfxMessageBox(QWidget* parent, const QString& text, const std::function<void()>& whileShown) {
+    CMessageBox box(text, parent, whileShown);
     box.exec();
+    box.RunWhileShown();
 }

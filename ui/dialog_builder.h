@@ -7,6 +7,7 @@
 #include <QIcon>
 #include <QRect>
 #include <QString>
+#include <functional>
 
 #include "resources/dialog_templates.h"
 
@@ -37,4 +38,7 @@ QString GetDlgItemText(const QWidget& dialog, int id);
 void SetDlgItemText(const QWidget& dialog, int id, const QString& text);
 
 // The program's message box: one OK button, the warning icon, the application's title as caption.
-void AfxMessageBox(QWidget* parent, const QString& text);
+// Given whileShown, the box runs it once its first paint has been handed to the screen (or as it
+// closes, if it closes before), so that work the box need not wait for comes after it.
+void AfxMessageBox(QWidget* parent, const QString& text,
+                   const std::function<void()>& whileShown = {});

@@ -34,13 +34,20 @@ constexpr char kWorkbenchNotOpened[] =
 
 }  // namespace
 
-CVeltraneDlg::CVeltraneDlg(QWidget* parent) : QDialog(parent), m_hIcon(LoadAppIcon()) {
+CVeltraneDlg::CVeltraneDlg(QWidget* parent, ControlsMade made)
+    : QDialog(parent), m_hIcon(LoadAppIcon()) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     InstallAccessibleValues();
-    BuildDialog(*this, GetDialogTemplate(IDD_CALCULATOR_DIALOG), m_hIcon);
+    if (made == ControlsMade::AtOnce) {
+        MakeControls();
+    }
     CreateUart();  // the window works on without a model only as far as nothing is queried
+}
 
+void CVeltraneDlg::MakeControls() {
+    BuildDialog(*this, GetDialogTemplate(IDD_CALCULATOR_DIALOG), m_hIcon);
+    m_controlsMade = true;
     connect(qobject_cast<QAbstractButton*>(GetDlgItem(*this, IDCANCEL)), &QAbstractButton::clicked,
             this, &QDialog::reject);
     connect(qobject_cast<QAbstractButton*>(GetDlgItem(*this, IDC_CALCULATE)),
@@ -61,9 +68,11 @@ CVeltraneDlg::~CVeltraneDlg() {
 }
 
 int CVeltraneDlg::DoModal() {
-    // Centred on its screen before the start-up report, which centres itself over the window.
+    // Centred on its screen before the start-up report, which centres itself on the window's
+    // screen while the window is hidden, and again once the controls have given it its size.
     CenterOnScreen();
     OnInitDialog();
+    CenterOnScreen();
     // The first tab stop, Close, gets the focus.
     GetDlgItem(*this, IDCANCEL)->setFocus();
     return exec();
@@ -79,18 +88,34 @@ void CVeltraneDlg::CenterOnScreen() {
 
 bool CVeltraneDlg::OnInitDialog() {
     AppendAboutEntry();
-    setWindowIcon(m_hIcon);  // one icon for the big and the small size
-    OnPreset18MBaud();
-    SetDlgItemText(*this, IDC_DESIRED_BAUD, QStringLiteral("18000000"));
-    OnCalculate();
+    setWindowIcon(m_hIcon);  // one icon for the big and the small size; the report takes it too
+    if (m_controlsMade) {
+        StartPicture();
+    }
 
     const std::string report = RunSurveyReport(
         [this](uint32_t& possibleRates, uint32_t& averageTcr, uint32_t& attemptedRates,
                std::array<uint32_t, 16>& tcrCounts, uint8_t useNewAlgorithm) {
             SurveyAlgorithm(possibleRates, averageTcr, attemptedRates, tcrCounts, useNewAlgorithm);
         });
-    AfxMessageBox(this, QString::fromStdString(report));
+    if (m_controlsMade) {
+        AfxMessageBox(this, QString::fromStdString(report));
+        return true;
+    }
+    // Made while the report is shown, the controls cost the report nothing: on one core their
+    // making took as long as the survey's counts, and came before the report.
+    AfxMessageBox(this, QString::fromStdString(report), [this] {
+        MakeControls();
+        StartPicture();
+        ConfigureSurveyClock();  // as the survey, after the Calculate, leaves the model
+    });
     return true;
+}
+
+void CVeltraneDlg::StartPicture() {
+    OnPreset18MBaud();
+    SetDlgItemText(*this, IDC_DESIRED_BAUD, QStringLiteral("18000000"));
+    OnCalculate();
 }
 
 void CVeltraneDlg::SurveyAlgorithm(uint32_t& possibleRates, uint32_t& averageTcr,

@@ -18,13 +18,20 @@ class CVeltraneDlg : public QDialog {
     Q_OBJECT
 
 public:
-    explicit CVeltraneDlg(QWidget* parent = nullptr);
+    // When the window's controls are made: at once, or, as the program starts, while the
+    // start-up report is on the screen, which then need not wait for them. The window is whole
+    // before it shows either way.
+    enum class ControlsMade { AtOnce, WhileReportShown };
+
+    explicit CVeltraneDlg(QWidget* parent = nullptr, ControlsMade made = ControlsMade::AtOnce);
     ~CVeltraneDlg() override;
 
     // Runs the start-up sequence, then the window until it closes.
     int DoModal();
     // The start-up sequence: About entry, icons, 18 MBaud preset, one Calculate and the survey
-    // report, all before the window is first shown.
+    // report, all before the window is first shown. With the controls made while the report is
+    // shown, the preset and the Calculate come with them, and the survey's clock is set again
+    // after them, as the survey leaves it.
     bool OnInitDialog();
 
     void OnCalculate();
@@ -59,6 +66,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The template's controls, and the window's handlers on them.
+    void MakeControls();
+    // The start-up's picture: the 18 MBaud preset, the desired rate 18000000 and one Calculate.
+    void StartPicture();
     void AppendAboutEntry();
     void ShowSystemMenu(const QPoint& globalPos);
     void CenterOnScreen();
@@ -67,6 +78,7 @@ private:
     WorkbenchInputs LastCalculated() const;
 
     QIcon m_hIcon;
+    bool m_controlsMade = false;
     QMenu* m_systemMenu = nullptr;
     QAction* m_copyResults = nullptr;
     std::string m_resultLines;  // of the last Calculate that showed results; empty otherwise

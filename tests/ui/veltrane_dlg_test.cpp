@@ -18,6 +18,8 @@
 #include "ui/dialog_builder.h"
 #include "ui/veltrane_dlg.h"
 
+Q_DECLARE_METATYPE(CVeltraneDlg::ControlsMade)
+
 namespace {
 
 const QString kDesiredInvalid = QStringLiteral("The value for the desired baudrate is invalid");
@@ -71,6 +73,58 @@ AboutRun RunAbout(CVeltraneDlg& dlg, uint32_t command, Qt::Key key) {
         }
     });
     dlg.OnSysCommand(command, 0);
+    return run;
+}
+
+// What a modal run of the calculator showed: the report, then the window, each closed as soon as
+// it was recorded.
+struct StartRun {
+    bool reportShown = false;
+    bool visibleDuringReport = true;
+    bool reportHasIcon = false;
+    QPoint reportCentre;
+    QImage report;
+    QImage window;
+    QRect windowGeometry;
+    QWidget* focusWhenShown = nullptr;
+    QWidget* close = nullptr;
+    QStringList fields;  // the three inputs and the six results
+    uint32_t clockAfter = 0;
+};
+
+StartRun RunStart(CVeltraneDlg::ControlsMade made) {
+    StartRun run;
+    CVeltraneDlg dlg(nullptr, made);
+    int ticksShown = 0;
+    // The window takes the focus once the platform has activated it, which on a loaded machine
+    // is some ticks after it shows: it is given up to two seconds.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            run.reportShown = true;
+            run.visibleDuringReport = dlg.isVisible();
+            run.reportHasIcon = !box->windowIcon().isNull();
+            run.reportCentre = box->frameGeometry().center();
+            run.report = box->grab().toImage();
+            box->button(QMessageBox::Ok)->click();
+        } else if (dlg.isVisible() &&
+                   (QApplication::focusWidget() != nullptr || ++ticksShown > 400)) {
+            run.focusWhenShown = QApplication::focusWidget();
+            run.window = dlg.grab().toImage();
+            run.windowGeometry = dlg.geometry();
+            dlg.reject();
+        }
+    });
+    watch.start(5);
+    if (dlg.DoModal() != QDialog::Rejected) {
+        return {};
+    }
+    run.close = GetDlgItem(dlg, IDCANCEL);
+    for (const int id : {IDC_CRYSTAL_FREQ, IDC_CLOCK_SCALE, IDC_DESIRED_BAUD}) {
+        run.fields << GetDlgItemText(dlg, id);
+    }
+    run.fields << Results(dlg);
+    run.clockAfter = GetModuleClock();
     return run;
 }
 
@@ -268,37 +322,40 @@ private slots:
         QCOMPARE(dlg->windowTitle(), QStringLiteral("Veltrane Application"));
     }
 
-    // The report comes first, centred on the screen where the window will appear; the window
-    // follows it with the focus on Close.
+    // The report comes first, centred on the screen where the window will appear, with the
+    // window's icon; the window follows it with the start-up picture and the focus on Close, and
+    // the model is left at the survey's clock. Alike whenever the controls are made.
+    void modalRunStartsAfterReportWithFocusOnClose_data() {
+        QTest::addColumn<CVeltraneDlg::ControlsMade>("made");
+        QTest::newRow("controls made at once") << CVeltraneDlg::ControlsMade::AtOnce;
+        QTest::newRow("controls made while the report is shown")
+            << CVeltraneDlg::ControlsMade::WhileReportShown;
+    }
+
     void modalRunStartsAfterReportWithFocusOnClose() {
-        CVeltraneDlg dlg;
-        bool visibleDuringReport = true;
-        QPoint reportCentre;
-        QWidget* focusWhenShown = nullptr;
-        int ticksShown = 0;
-        // Records the report and the window, then dismisses the report and closes the window.
-        // The window takes the focus once the platform has activated it, which on a loaded
-        // machine is some ticks after it shows: it is given up to two seconds.
-        QTimer reportWatch;
-        QObject::connect(&reportWatch, &QTimer::timeout, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                visibleDuringReport = dlg.isVisible();
-                reportCentre = box->frameGeometry().center();
-                box->button(QMessageBox::Ok)->click();
-            } else if (dlg.isVisible() &&
-                       (QApplication::focusWidget() != nullptr || ++ticksShown > 400)) {
-                focusWhenShown = QApplication::focusWidget();
-                dlg.reject();
-            }
-        });
-        reportWatch.start(5);
-        QCOMPARE(dlg.DoModal(), int{QDialog::Rejected});
-        QVERIFY(!visibleDuringReport);
-        QCOMPARE(focusWhenShown, GetDlgItem(dlg, IDCANCEL));
+        QFETCH(CVeltraneDlg::ControlsMade, made);
+        const StartRun run = RunStart(made);
+        QVERIFY(run.reportShown);
+        QVERIFY(!run.visibleDuringReport);
+        QVERIFY(run.reportHasIcon);
+        QCOMPARE(run.focusWhenShown, run.close);
+        QCOMPARE(run.fields, (QStringList{"72000000", "1", "18000000", "18000000", "0001", "04",
+                                          "08", "N/A", "N/A"}));
+        QCOMPARE(run.clockAfter, 18000000u);
         const QPoint offset =
-            reportCentre - QGuiApplication::primaryScreen()->availableGeometry().center();
+            run.reportCentre - QGuiApplication::primaryScreen()->availableGeometry().center();
         QVERIFY2(offset.manhattanLength() <= 4,
                  qPrintable(QStringLiteral("off by %1, %2").arg(offset.x()).arg(offset.y())));
+    }
+
+    // The report and the window look the same, pixel for pixel, whenever the controls are made.
+    void startLooksAlikeWheneverControlsAreMade() {
+        const StartRun atOnce = RunStart(CVeltraneDlg::ControlsMade::AtOnce);
+        const StartRun whileShown = RunStart(CVeltraneDlg::ControlsMade::WhileReportShown);
+        QVERIFY(!atOnce.report.isNull() && !atOnce.window.isNull());
+        QCOMPARE(whileShown.report, atOnce.report);
+        QCOMPARE(whileShown.window, atOnce.window);
+        QCOMPARE(whileShown.windowGeometry, atOnce.windowGeometry);
     }
 
     // Each group's frame line runs through its caption, above every control it frames.
