@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -190,10 +191,150 @@ SearchAnswer CStretchFinder::Current(uint32_t rate) {
     return stretch;
 }
 
+namespace {
+
+// Where the rates above 10000 are judged one by one rather than stretch by stretch: while the
+// combined values change about twice a rate or more often (E / b^2 >= 2), a rate costs less
+// judged on its own than its candidates' runs cost followed. Up to E / 12800 every times
+// clock's combined value is at least 800 (see the header).
+uint32_t DenseRatesEnd(uint32_t eightFold) {
+    return std::min(static_cast<uint32_t>(std::sqrt(eightFold / 2.0)), eightFold / (16 * 800));
+}
+
+// The deviation of 0 for the rates of one thousands k above 10000 (the ratio is
+// 100 p / k), as bounds of the register product m = d t p that produces p = E / m.
+struct ZeroDeviation {
+    uint32_t thousands = 0;  // k
+    // Above the rate the deviation is 0 while 100 p < 100010 k: for m above aboveLowest.
+    uint32_t aboveLowest = 0;
+    // Below it while 99991 k <= 100 p < 100001 k: for m above belowLowest, up to belowHighest.
+    uint32_t belowLowest = 0;
+    uint32_t belowHighest = 0;
+
+    static ZeroDeviation Of(uint32_t eightFold, uint32_t thousands) {
+        const uint64_t k = thousands;
+        const uint64_t aboveHighestRate = (100010 * k + 99) / 100 - 1;
+        const uint64_t belowLowestRate = (99991 * k + 99) / 100;
+        const uint64_t belowHighestRate = (100001 * k + 99) / 100 - 1;
+        return {thousands, static_cast<uint32_t>(eightFold / (aboveHighestRate + 1)),
+                static_cast<uint32_t>(eightFold / (belowHighestRate + 1)),
+                static_cast<uint32_t>(eightFold / belowLowestRate)};
+    }
+};
+
+// FindBestSettings' times clock for a rate b above 10000 in the dense rates, given E / b and
+// E / (b + 1) (see the header): every times clock's triple is accepted, and is placed against b
+// by comparisons of its register product m = d t p; the highest times clock of a deviation of
+// 0 wins at once, and only without one are the nearest produced rates on each side divided out.
+uint8_t DenseRateTimesClock(uint32_t eightFold, uint32_t rate, uint32_t atRate, uint32_t aboveRate,
+                            const ZeroDeviation& zero, KeptSplits& splits) {
+    // b <= E / 12800 = C / 1600: every times clock is tried.
+    const uint32_t highest = kHighestTimesClock;
+    std::array<uint32_t, kHighestTimesClock + 1> products{};  // m by t
+    uint32_t nearestAbove = 0;           // the largest m above b: the lowest produced rate
+    uint32_t nearestBelow = UINT32_MAX;  // the smallest m below b whose ratio stays unwrapped
+    for (uint32_t t = highest; t >= kLowestTimesClock; --t) {
+        // E / (b t): b t <= C does not wrap.
+        const uint32_t product = TripleProduct(DivideByTimesClock(atRate, t), t, splits);
+        products[t] = product;
+        if (product > atRate) {  // below b
+            if (product > zero.belowLowest) {
+                if (product <= zero.belowHighest) {
+                    return static_cast<uint8_t>(t);
+                }
+                nearestBelow = std::min(nearestBelow, product);
+            }
+        } else if (product > aboveRate || product > zero.aboveLowest) {  // b itself, or near
+            return static_cast<uint8_t>(t);
+        } else {
+            nearestAbove = std::max(nearestAbove, product);
+        }
+    }
+    if (nearestAbove == 0 && nearestBelow == UINT32_MAX) {
+        // Every produced rate lies below b with a wrapped ratio: judged one by one.
+        BestTriple best;
+        for (uint32_t t = highest; t >= kLowestTimesClock; --t) {
+            best.Offer(AcceptedDeviation(eightFold / products[t], rate), 0, static_cast<uint8_t>(t),
+                       0);
+        }
+        return best.settings.timesClock;
+    }
+    // The smallest deviation, and the products that give it on each side: above b the deviation
+    // grows with the produced rate, below it falls, as far as the ratio stays unwrapped.
+    const uint64_t k = zero.thousands;
+    const uint32_t aboveDeviation =
+        nearestAbove == 0 ? BestTriple::kNone : AcceptedDeviation(eightFold / nearestAbove, rate);
+    const uint32_t belowDeviation = nearestBelow == UINT32_MAX
+                                        ? BestTriple::kNone
+                                        : AcceptedDeviation(eightFold / nearestBelow, rate);
+    const uint32_t deviation = std::min(aboveDeviation, belowDeviation);
+    // Above b: the deviation is at most d while 100 p < k (100010 + 10 d), that is for m above
+    // aboveLowest. Below b: while 100 p >= k (99991 - 10 d), for m up to belowHighest.
+    uint32_t aboveLowest = UINT32_MAX;
+    uint32_t belowHighest = 0;
+    if (aboveDeviation == deviation) {
+        const uint64_t highestRate = (k * (100010 + 10 * uint64_t{deviation}) + 99) / 100 - 1;
+        aboveLowest = static_cast<uint32_t>(eightFold / (highestRate + 1));
+    }
+    if (belowDeviation == deviation) {
+        const uint64_t lowestRate = (k * (99991 - 10 * uint64_t{deviation}) + 99) / 100;
+        belowHighest = static_cast<uint32_t>(eightFold / lowestRate);
+    }
+    // The highest times clock of that deviation; the nearest produced rate on its side has it.
+    uint32_t t = highest;
+    for (; t > kLowestTimesClock; --t) {
+        const uint32_t product = products[t];
+        if (product > atRate ? product > zero.belowLowest && product <= belowHighest
+                             : product > aboveLowest) {
+            break;
+        }
+    }
+    return static_cast<uint8_t>(t);
+}
+
+// Adds the current search's answers for the rates from first (above 10000) to last, as far as
+// DenseRatesEnd, one by one, neighbouring rates of one answer at once: the rate after the last
+// one added.
+uint32_t TallyDenseRates(uint32_t clock, uint32_t first, uint32_t last, SurveyTally& tally) {
+    const uint32_t eightFold = clock * 8u;  // exact: the caller's clock is at most 536,870,911 Hz
+    const uint32_t end = std::min(last, DenseRatesEnd(eightFold));
+    if (first > end) {
+        return first;
+    }
+    KeptSplits& splits = ThreadKeptSplits();
+    ZeroDeviation zero = ZeroDeviation::Of(eightFold, first / 1000);
+    uint32_t atRate = eightFold / first;
+    uint32_t stretchFirst = first;
+    uint8_t stretchTimes = 0;
+    uint32_t rate = first;
+    for (; rate <= end; ++rate) {
+        if (rate / 1000 != zero.thousands) {
+            zero = ZeroDeviation::Of(eightFold, rate / 1000);
+        }
+        const uint32_t aboveRate = eightFold / (rate + 1);
+        const uint8_t timesClock =
+            DenseRateTimesClock(eightFold, rate, atRate, aboveRate, zero, splits);
+        if (rate == first) {
+            stretchTimes = timesClock;
+        } else if (timesClock != stretchTimes) {
+            tally.Add(rate - stretchFirst, stretchTimes != 0, stretchTimes);
+            stretchFirst = rate;
+            stretchTimes = timesClock;
+        }
+        atRate = aboveRate;
+    }
+    if (rate > first) {
+        tally.Add(rate - stretchFirst, stretchTimes != 0, stretchTimes);
+    }
+    return rate;
+}
+
+}  // namespace
+
 uint64_t CStretchFinder::TallyCurrent(uint32_t first, uint32_t last, SurveyTally& tally) {
     const uint32_t limit =
         std::min<uint32_t>({last, static_cast<uint32_t>(kUnwrappedRate), m_refused.refusedAbove});
-    if (m_clock > kHighestUnwrappedClock || first <= kLowRatesEnd) {
+    if (m_clock > kHighestUnwrappedClock || first <= kLowRatesEnd || first > limit) {
         return first;
     }
     // Each times clock's candidate: its verdict and deviation, the same up to end, and the run
@@ -266,7 +407,8 @@ uint64_t CStretchFinder::TallyCurrent(uint32_t first, uint32_t last, SurveyTally
         }
         return true;
     };
-    uint64_t rate = first;
+    // The rates where the combined values change about every rate are judged one by one.
+    uint64_t rate = TallyDenseRates(m_clock, first, limit, tally);
     while (rate <= limit) {
         const auto b = static_cast<uint32_t>(rate);
         // The rates of b's quotient try the same times clocks.

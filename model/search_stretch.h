@@ -69,6 +69,21 @@
 // 16 bits, from clocks of 171,798,692 Hz) leaves the rate to the loop as written. Neighbouring
 // rates of one answer are counted as one stretch.
 //
+// Above 10000, where the combined values change about twice a rate or more often (up to the
+// square root of E / 2, and at most E / 12800), the current search is judged rate by rate in
+// the same way. There every times clock's combined value V = E / (b t) is at least 800, so the
+// split moves it up by at most 7, to V' (a multiple of 8 always splits), cuts no divisor
+// (V' / 7 < 65536; a prescaler is at least 7) and multiplies back to V' itself. A triple of
+// V' = V produces p = E / (t V) in [b, b (V + 1) / V), inside the window; one of V' > V
+// produces p <= E / (t (V + 1)) < b and p > b V / (V + 7) - 1 >= 0.99 b: every triple is
+// accepted, and nothing wraps. With k = b / 1000 the deviation of p != b is
+// (floor(100 p / k) - 100000) / 10 above b, growing with p, and below it
+// ((100000 - floor(100 p / k)) mod 2^32) / 10, falling with p while the ratio stays at most
+// 100000 and above 429,000,000 beyond, where it loses to any other. So a deviation of 0 is read
+// from bounds of m per thousands, and otherwise only the nearest produced rates on each side
+// (the unwrapped ones below) are divided out, and the highest times clock whose m lies within
+// the smallest deviation's bounds wins.
+//
 // Above 10000 each times clock's candidate keeps its verdict and deviation while its combined
 // value, the side of its window and of its produced rate and the rate's thousands stay (as for
 // Current()): the answer holds up to the first rate where one of them moves for some times
@@ -123,6 +138,53 @@ inline void SplitKept(uint32_t value, uint16_t& divisor, uint8_t& prescaler,
     }
     divisor = kept.divisor;
     prescaler = kept.prescaler;
+}
+
+// The register product d t p of the triple that CalcPrescaler gives for a combined value at
+// times clock t, 0 where there is none to judge (a value below 8, a divisor cut to 0).
+inline uint32_t TripleProduct(uint32_t combined, uint32_t t, KeptSplits& splits) {
+    if (combined < 8) {
+        return 0;
+    }
+    if (combined <= 255) {
+        return t * combined;  // divisor 1, prescaler V
+    }
+    uint16_t divisor = 0;
+    uint8_t prescaler = 0;
+    SplitKept(combined, divisor, prescaler, splits);
+    return uint32_t{divisor} * t * prescaler;  // at most 65535 x 16 x 255
+}
+
+// value / t for a times clock t from 4 to 16, each by a constant: no division instruction.
+inline uint32_t DivideByTimesClock(uint32_t value, uint32_t t) {
+    switch (t) {
+        case 4:
+            return value / 4;
+        case 5:
+            return value / 5;
+        case 6:
+            return value / 6;
+        case 7:
+            return value / 7;
+        case 8:
+            return value / 8;
+        case 9:
+            return value / 9;
+        case 10:
+            return value / 10;
+        case 11:
+            return value / 11;
+        case 12:
+            return value / 12;
+        case 13:
+            return value / 13;
+        case 14:
+            return value / 14;
+        case 15:
+            return value / 15;
+        default:
+            return value / 16;
+    }
 }
 
 // The rates a clock's searches refuse outright (see above).

@@ -11,20 +11,6 @@
 
 namespace {
 
-// The register product d t p of the triple that CalcPrescaler gives for a combined value at
-// times clock t, 0 where there is none to judge (a value below 8, a divisor cut to 0).
-uint32_t TripleProduct(uint32_t combined, uint32_t t, KeptSplits& splits) {
-    if (combined < 8) {
-        return 0;
-    }
-    if (combined <= 255) {
-        return t * combined;  // divisor 1, prescaler V
-    }
-    uint16_t divisor = 0;
-    uint8_t prescaler = 0;
-    SplitKept(combined, divisor, prescaler, splits);
-    return uint32_t{divisor} * t * prescaler;  // at most 65535 x 16 x 255
-}
 // g(b) of condition (c), exactly: below 2^79 in magnitude.
 Int128 AcceptedMargin(uint64_t eightFold, uint32_t timesClock, uint32_t rate) {
     const Int128 b = rate;
@@ -122,38 +108,6 @@ struct LowRateBounds {
     uint32_t eightFold = 0;  // E, low 32 bits
     uint32_t wrapped = 0;    // m up to it produces more than 42,949,672: 100 x p wraps
 };
-
-// value / t for a times clock t from 4 to 16, each by a constant: no division instruction.
-uint32_t DivideByTimesClock(uint32_t value, uint32_t t) {
-    switch (t) {
-        case 4:
-            return value / 4;
-        case 5:
-            return value / 5;
-        case 6:
-            return value / 6;
-        case 7:
-            return value / 7;
-        case 8:
-            return value / 8;
-        case 9:
-            return value / 9;
-        case 10:
-            return value / 10;
-        case 11:
-            return value / 11;
-        case 12:
-            return value / 12;
-        case 13:
-            return value / 13;
-        case 14:
-            return value / 14;
-        case 15:
-            return value / 15;
-        default:
-            return value / 16;
-    }
-}
 
 // What the current search makes of a rate b up to 10000 (see the header), given E / b and
 // E / (b + 1): each times clock's triple is placed against b by comparisons of its register

@@ -206,18 +206,24 @@ TEST_P(StretchTest, TalliesAgreeWithThePlainLoop) {
 // 10000, the window's wrapped products of cut divisors from 171,798,692 Hz, C x 8 wrapping).
 // Each range starts and ends anywhere, so that a stretch cut at either end is counted as the
 // plain loop counts it.
-TEST(LowRateTallies, AgreeWithThePlainLoopAtManyClocks) {
+// The edges of the arithmetic and seeded random clocks (randomClocks of them up to
+// 536,870,911 Hz, a quarter as many above, where C x 8 wraps).
+std::vector<uint32_t> ManyClocks(std::mt19937& random, int randomClocks) {
     std::vector<uint32_t> clocks = {1000,      7999,        40000,      1843200,   18000000,
                                     72000000,  171798691,   171798692,  200000000, 536870911,
                                     600000000, 2147483648u, 4294967295u};
-    std::mt19937 random(32);
-    for (int i = 0; i < 24; ++i) {
+    for (int i = 0; i < randomClocks; ++i) {
         clocks.push_back(std::uniform_int_distribution<uint32_t>(40000, 536870911)(random));
     }
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < randomClocks / 4; ++i) {
         clocks.push_back(std::uniform_int_distribution<uint32_t>(536870912, UINT32_MAX)(random));
     }
-    for (const uint32_t clock : clocks) {
+    return clocks;
+}
+
+TEST(LowRateTallies, AgreeWithThePlainLoopAtManyClocks) {
+    std::mt19937 random(32);
+    for (const uint32_t clock : ManyClocks(random, 24)) {
         const SurveyTally all = PlainTally(clock, 1, kLowRatesEnd, false);
         SurveyTally tally;
         ASSERT_EQ(TallyCurrentUpTo10000(clock, 1, UINT32_MAX, tally), kLowRatesEnd + 1);
@@ -232,6 +238,33 @@ TEST(LowRateTallies, AgreeWithThePlainLoopAtManyClocks) {
             ASSERT_TRUE(
                 SameTally(part, PlainTally(clock, first, std::min(last, kLowRatesEnd), false)))
                 << "clock " << clock << ", rates " << first << " to " << last;
+        }
+    }
+}
+
+// The current search's rates from 10001 up, where the combined values change about every rate
+// and rates are judged one by one up to about the square root of C x 8 / 2 (46,000 at most),
+// then stretch by stretch: the whole of them and ranges that start and end anywhere, across the
+// change from one to the other included.
+TEST(DenseRateTallies, AgreeWithThePlainLoopAtManyClocks) {
+    std::mt19937 random(33);
+    for (const uint32_t clock : ManyClocks(random, 8)) {
+        const uint32_t last = std::min(clock / 4 + 10, 50000u);
+        if (last <= kLowRatesEnd) {
+            continue;
+        }
+        SurveyTally tally;
+        TallySearchAnswers(SearchKind::Current, clock, kLowRatesEnd + 1, last, tally);
+        ASSERT_TRUE(SameTally(tally, PlainTally(clock, kLowRatesEnd + 1, last, false)))
+            << "clock " << clock;
+        for (int i = 0; i < 8; ++i) {
+            const uint32_t from =
+                std::uniform_int_distribution<uint32_t>(kLowRatesEnd + 1, last)(random);
+            const uint32_t to = std::uniform_int_distribution<uint32_t>(from, from + 2000)(random);
+            SurveyTally part;
+            TallySearchAnswers(SearchKind::Current, clock, from, to, part);
+            ASSERT_TRUE(SameTally(part, PlainTally(clock, from, to, false)))
+                << "clock " << clock << ", rates " << from << " to " << to;
         }
     }
 }
