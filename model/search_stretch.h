@@ -51,23 +51,25 @@
 // any two rates where it holds: LegacyRatesOf checks (c) exactly at both ends of the stretch it
 // gives.
 //
-// The current search at a rate b up to 10000, where its deviation depends on the rate itself,
-// is judged rate by rate, but without a division per times clock. b t <= C, so the combined
-// value is (E / b) / t, and a triple's register product m = d t p (at most 65535 x 16 x 255)
-// produces E / m, which is b exactly when E / (b + 1) < m <= E / b, above b when m is at most
-// E / (b + 1), and inside the window above when m > E / (floor(101 b / 100) + 1), below when
-// m <= E / ceil(99 b / 100): comparisons of m. While the produced rate stays at most
-// 42,949,672 the window's products do not wrap, and for b <= 10000 the accepted ratio
-// p x 100000 / b does not either; one produced rate more moves it by 100000 / b >= 10, so on
-// each side of b the deviation grows strictly with the distance from b, and every produced
-// rate but b itself has a deviation of at least 1. The search keeps the first triple of the
-// smallest deviation, trying the times clocks from the highest down, so it chooses: the
-// highest times clock that produces b itself, and no lower one need be split; else of the
-// nearest produced rates above and below b (the larger m above, the smaller below), the one
-// with the smaller deviation, each with the highest times clock that produces it, and on a
-// tie the higher of the two. A product that produces more than 42,949,672 (a divisor cut to
-// 16 bits, from clocks of 171,798,692 Hz) leaves the rate to the loop as written. Neighbouring
-// rates of one answer are counted as one stretch.
+// The current search at a rate b up to 10000, where its deviation depends on the rate itself, is
+// judged rate by rate: its stretches of one answer there are short (at 18 MHz 7,132 over the 10,000
+// rates, at 200 MHz 5,444), so that finding where one ends would cost as much as judging its rates.
+// It takes no division per times clock. b t <= C, so the combined value is (E / b) / t, and a
+// triple's register product m = d t p (at most 65535 x 16 x 255) produces E / m, which is b exactly
+// when E / (b + 1) < m <= E / b, above b when m is at most E / (b + 1), below b when m is above
+// E / b: comparisons of m. While the produced rate stays at most 42,949,672 the window's products
+// do not wrap, and for b <= 10000 the accepted ratio p x 100000 / b does not either; one produced
+// rate more moves it by 100000 / b >= 10, so on each side of b the deviation grows strictly with
+// the distance from b, and every produced rate but b itself has a deviation of at least 1. The
+// search keeps the first triple of the smallest deviation, trying the times clocks from the highest
+// down, so it chooses: the highest times clock that produces b itself, and no lower one need be
+// split; else of the nearest produced rates above and below b (the largest m up to E / (b + 1), the
+// smallest above E / b), the one with the smaller deviation, each with the highest times clock that
+// produces it, and on a tie the higher of the two. The nearest on a side is accepted when any on
+// that side is, its produced rate p is E / m, and another m on that side produces p too exactly
+// when m (p + 1) > E above b, m p <= E below: products again. A product that produces more than
+// 42,949,672 (a divisor cut to 16 bits, from clocks of 171,798,692 Hz) leaves the rate to the loop
+// as written. Neighbouring rates of one answer are counted as one stretch.
 //
 // Above 10000, where the combined values change about twice a rate or more often (up to the
 // square root of E / 2, and at most E / 12800), the current search is judged rate by rate in

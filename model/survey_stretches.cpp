@@ -122,62 +122,50 @@ uint8_t LowRateTimesClock(uint32_t clock, const LowRateBounds& bounds, uint32_t 
     std::array<uint32_t, kHighestTimesClock + 1> products{};
     const uint32_t highest =
         16u * rate <= clock ? kHighestTimesClock : HighestTimesClock(clock, rate);
-    for (uint32_t t = highest; t >= kLowestTimesClock; --t) {
-        // E / (b t): b t <= C does not wrap.
-        const uint32_t product = TripleProduct(DivideByTimesClock(atRate, t), t, splits);
-        if (product == 0) {
-            continue;
-        }
-        if (product <= bounds.wrapped) {
-            return CurrentTimesClockOf(clock, rate);  // the wrapped window, as the search has it
-        }
-        if (product > aboveRate && product <= atRate) {
-            return static_cast<uint8_t>(t);  // produces b itself: deviation 0, highest first
-        }
-        products[t] = product;
-    }
-    // Accepted above b while p <= floor(101 b / 100), that is m > E / (floor(101 b / 100) + 1);
-    // below b while p >= ceil(99 b / 100), that is m <= E / ceil(99 b / 100).
-    const uint32_t aboveFloor = eightFold / (rate * 101u / 100u + 1u);
-    const uint32_t belowCeiling = eightFold / ((rate * 99u + 99u) / 100u);
-    std::array<uint32_t, kHighestTimesClock + 1> accepted{};  // m of an accepted triple, by t
     uint32_t nearestAbove = 0;           // the largest m above b: the lowest produced rate
     uint32_t nearestBelow = UINT32_MAX;  // the smallest m below b: the highest produced rate
     for (uint32_t t = highest; t >= kLowestTimesClock; --t) {
-        const uint32_t product = products[t];
-        if (product == 0) {
-            continue;
+        // E / (b t): b t <= C does not wrap.
+        const uint32_t product = TripleProduct(DivideByTimesClock(atRate, t), t, splits);
+        // Unsigned differences on purpose: a product of 0 (no triple) passes for one above b,
+        // where it changes nothing.
+        if (product - 1u < bounds.wrapped) {
+            return CurrentTimesClockOf(clock, rate);  // the wrapped window, as the search has it
         }
-        if (product <= atRate) {
-            if (product > aboveFloor) {
-                accepted[t] = product;
-                nearestAbove = std::max(nearestAbove, product);
-            }
-        } else if (product <= belowCeiling) {
-            accepted[t] = product;
-            nearestBelow = std::min(nearestBelow, product);
+        if (product - aboveRate - 1u < atRate - aboveRate) {
+            return static_cast<uint8_t>(t);  // produces b itself: deviation 0, highest first
         }
+        products[t] = product;
+        // Without branches: the side is as unforeseeable as the split.
+        nearestAbove = product <= aboveRate ? std::max(nearestAbove, product) : nearestAbove;
+        nearestBelow = product > atRate ? std::min(nearestBelow, product) : nearestBelow;
     }
-    // The highest times clock whose produced rate is the nearest on each side.
+    // Every m up to E / (b + 1) produces more than b, every m above E / b less. The nearest on
+    // each side is accepted when any on that side is (the window is exact: p stays at most
+    // 42,949,672); its produced rate is p = E / m, which another m gives too while m (p + 1) > E
+    // above b, m p <= E below.
     uint32_t aboveTimes = 0;
     uint32_t belowTimes = 0;
     uint32_t aboveProduced = 0;
     uint32_t belowProduced = 0;
     if (nearestAbove != 0) {
         aboveProduced = eightFold / nearestAbove;
-        const uint32_t lowest = eightFold / (aboveProduced + 1);  // m above it: p <= aboveProduced
-        for (uint32_t t = highest; aboveTimes == 0; --t) {
-            if (accepted[t] > lowest && accepted[t] <= atRate) {
-                aboveTimes = t;
+        if (uint64_t{aboveProduced} * 100 <= uint64_t{rate} * 101) {
+            for (uint32_t t = highest; aboveTimes == 0; --t) {
+                if (products[t] - 1u < aboveRate &&
+                    uint64_t{products[t]} * (aboveProduced + 1) > eightFold) {
+                    aboveTimes = t;
+                }
             }
         }
     }
     if (nearestBelow != UINT32_MAX) {
         belowProduced = eightFold / nearestBelow;
-        const uint32_t largest = eightFold / belowProduced;  // m up to it: p >= belowProduced
-        for (uint32_t t = highest; belowTimes == 0; --t) {
-            if (accepted[t] > atRate && accepted[t] <= largest) {
-                belowTimes = t;
+        if (uint64_t{belowProduced} * 100 >= uint64_t{rate} * 99) {
+            for (uint32_t t = highest; belowTimes == 0; --t) {
+                if (products[t] > atRate && uint64_t{products[t]} * belowProduced <= eightFold) {
+                    belowTimes = t;
+                }
             }
         }
     }
