@@ -95,7 +95,7 @@ private:
 int main(int argc, char** argv) {
     g_surveyThreads = static_cast<uint32_t>(std::max(1, QThread::idealThreadCount()));
     CPaintWatch app(argc, argv);
-    CVeltraneDlg dlg;
+    CVeltraneDlg dlg(nullptr, CVeltraneDlg::ControlsMade::WhileReportShown);
     int status = 1;
 
     // The report box is accepted as soon as it shows; the calculator then shows itself, and
