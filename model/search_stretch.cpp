@@ -303,30 +303,15 @@ uint32_t TallyDenseRates(uint32_t clock, uint32_t first, uint32_t last, SurveyTa
     }
     KeptSplits& splits = ThreadKeptSplits();
     ZeroDeviation zero = ZeroDeviation::Of(eightFold, first / 1000);
-    uint32_t atRate = eightFold / first;
-    uint32_t stretchFirst = first;
-    uint8_t stretchTimes = 0;
-    uint32_t rate = first;
-    for (; rate <= end; ++rate) {
-        if (rate / 1000 != zero.thousands) {
-            zero = ZeroDeviation::Of(eightFold, rate / 1000);
-        }
-        const uint32_t aboveRate = eightFold / (rate + 1);
-        const uint8_t timesClock =
-            DenseRateTimesClock(eightFold, rate, atRate, aboveRate, zero, splits);
-        if (rate == first) {
-            stretchTimes = timesClock;
-        } else if (timesClock != stretchTimes) {
-            tally.Add(rate - stretchFirst, stretchTimes != 0, stretchTimes);
-            stretchFirst = rate;
-            stretchTimes = timesClock;
-        }
-        atRate = aboveRate;
-    }
-    if (rate > first) {
-        tally.Add(rate - stretchFirst, stretchTimes != 0, stretchTimes);
-    }
-    return rate;
+    TallyRateByRate(
+        eightFold, first, end, tally,
+        [eightFold, &zero, &splits](uint32_t rate, uint32_t atRate, uint32_t aboveRate) {
+            if (rate / 1000 != zero.thousands) {
+                zero = ZeroDeviation::Of(eightFold, rate / 1000);
+            }
+            return DenseRateTimesClock(eightFold, rate, atRate, aboveRate, zero, splits);
+        });
+    return end + 1;
 }
 
 }  // namespace

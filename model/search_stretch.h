@@ -189,6 +189,30 @@ inline uint32_t DivideByTimesClock(uint32_t value, uint32_t t) {
     }
 }
 
+// Adds the current search's answers for the rates first to end (first <= end < 2^32 - 1) to
+// tally, each judged on its own by timesClockOf(rate, E / rate, E / (rate + 1)), its times
+// clock or 0 for a refusal, and neighbouring rates of one answer at once.
+template <typename TimesClockOf>
+void TallyRateByRate(uint32_t eightFold, uint32_t first, uint32_t end, SurveyTally& tally,
+                     const TimesClockOf& timesClockOf) {
+    uint32_t atRate = eightFold / first;
+    uint32_t stretchFirst = first;
+    uint8_t stretchTimes = 0;
+    for (uint32_t rate = first; rate <= end; ++rate) {
+        const uint32_t aboveRate = eightFold / (rate + 1);
+        const uint8_t timesClock = timesClockOf(rate, atRate, aboveRate);
+        if (rate == first) {
+            stretchTimes = timesClock;
+        } else if (timesClock != stretchTimes) {
+            tally.Add(rate - stretchFirst, stretchTimes != 0, stretchTimes);
+            stretchFirst = rate;
+            stretchTimes = timesClock;
+        }
+        atRate = aboveRate;
+    }
+    tally.Add(end + 1 - stretchFirst, stretchTimes != 0, stretchTimes);
+}
+
 // The rates a clock's searches refuse outright (see above).
 struct RefusedRates {
     uint32_t quarter = 0;       // C / 4: both searches refuse every rate above it

@@ -191,22 +191,9 @@ uint32_t TallyCurrentUpTo10000(uint32_t clock, uint32_t first, uint32_t last, Su
     const LowRateBounds bounds{eightFold,
                                eightFold / static_cast<uint32_t>(kUnwrappedProduced + 1)};
     KeptSplits& splits = ThreadKeptSplits();
-    uint32_t atRate = eightFold / first;
-    uint32_t stretchFirst = first;
-    uint8_t stretchTimes = 0;
-    for (uint32_t rate = first; rate <= end; ++rate) {
-        const uint32_t aboveRate = eightFold / (rate + 1);
-        const uint8_t timesClock =
-            LowRateTimesClock(clock, bounds, rate, atRate, aboveRate, splits);
-        if (rate == first) {
-            stretchTimes = timesClock;
-        } else if (timesClock != stretchTimes) {
-            tally.Add(rate - stretchFirst, stretchTimes != 0, stretchTimes);
-            stretchFirst = rate;
-            stretchTimes = timesClock;
-        }
-        atRate = aboveRate;
-    }
-    tally.Add(end + 1 - stretchFirst, stretchTimes != 0, stretchTimes);
+    TallyRateByRate(eightFold, first, end, tally,
+                    [clock, &bounds, &splits](uint32_t rate, uint32_t atRate, uint32_t aboveRate) {
+                        return LowRateTimesClock(clock, bounds, rate, atRate, aboveRate, splits);
+                    });
     return end + 1;
 }
