@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <numeric>
 
 #include "model/int128.h"
 #include "model/registers.h"
@@ -23,8 +25,50 @@ Limit ReceiverLimit(uint32_t t, uint32_t sampledBits) {
     return {2 * uint64_t{t} * sampledBits, uint64_t{t} * (2 * uint64_t{sampledBits} - 1) + 2};
 }
 
-long double ToLongDouble(const Limit& h) {
-    return static_cast<long double>(h.numerator) / static_cast<long double>(h.denominator);
+// x - 1 for a fraction x at or above 1, kept apart from the 1 so that no digit of it cancels.
+double Excess(uint64_t numerator, uint64_t denominator) {
+    return static_cast<double>(numerator - denominator) / static_cast<double>(denominator);
+}
+
+// n / d as a double that depends on the fraction's value alone (reduced first), so that equal
+// fractions give equal margins: the crystal ranking compares margins for ties.
+double Quotient(int64_t numerator, uint64_t denominator) {
+    // |n|, negated on the unsigned value (an intended wrap-around: 0 - (2^64 + n) is -n).
+    const uint64_t magnitude =
+        numerator < 0 ? 0 - static_cast<uint64_t>(numerator) : static_cast<uint64_t>(numerator);
+    const uint64_t divisor = std::gcd(magnitude, denominator);
+    const double quotient =
+        static_cast<double>(magnitude / divisor) / static_cast<double>(denominator / divisor);
+    return numerator < 0 ? -quotient : quotient;
+}
+
+// n / d (d above 0 and below 2^120, |n| below 2^126) rounded once to the nearest double: a
+// function of the fraction's value alone, so that equal margins compare equal and a margin is
+// printed as the exact one rounds.
+double RoundedQuotient(Int128 numerator, Int128 denominator) {
+    const bool negative = numerator < 0;
+    Int128 remainder = negative ? -numerator : numerator;
+    Int128 quotient = remainder / denominator;
+    remainder = remainder - quotient * denominator;
+    // The remainder stays below the denominator: shifted up by this many bits it fits.
+    const auto high = static_cast<uint64_t>(denominator / PowerOfTwo<64>());
+    const auto bits = static_cast<int>(
+        high != 0 ? 64 + std::bit_width(high) : std::bit_width(static_cast<uint64_t>(denominator)));
+    const int shift = std::min(126 - bits, 60);
+    // The quotient's leading 56 bits or more, then a sticky bit for what is left.
+    int exponent = 0;
+    while (quotient < PowerOfTwo<56>() && remainder != 0) {
+        remainder = remainder * Int128{uint64_t{1} << shift};
+        const Int128 digits = remainder / denominator;
+        remainder = remainder - digits * denominator;
+        quotient = quotient * Int128{uint64_t{1} << shift} + digits;
+        exponent -= shift;
+    }
+    if (remainder != 0 && (static_cast<uint64_t>(quotient) & 1) == 0) {
+        quotient = quotient + 1;
+    }
+    const double magnitude = std::ldexp(static_cast<double>(quotient), exponent);
+    return negative ? -magnitude : magnitude;
 }
 
 // Whether the ratio of rate r to reference g, the crystal's ppm on the worse side, is at most
@@ -75,24 +119,44 @@ Limit PairLimit(uint32_t t, uint32_t farOversampling, uint32_t sampledBits) {
     return ReceiverLimit(std::min(t, farOversampling), sampledBits);
 }
 
-// The rates, over the desired one, between which a setting of times clock t does not fail.
+// The deviations from the desired rate (rate / desired - 1) between which a setting of times
+// clock t does not fail, the far end unknown: 1 / (s (1 - c)) - 1 and s / (1 + c) - 1 with
+// s = sqrt(H), each worked out from small quantities (e = s - 1 = (H - 1) / (s + 1), the
+// crystal's share), never as a difference of two numbers near 1.
 struct PassingRange {
-    long double lowest;
-    long double highest;
+    double lowest;
+    double highest;
 };
 
-PassingRange Passing(uint32_t t, const LinkConditions& conditions, uint32_t desired,
-                     const std::optional<FarEndRate>& far) {
-    const long double c = conditions.crystalPpm / 1e6L;
-    const uint32_t sampled = conditions.frame.SampledBits();
-    if (!far) {
-        const long double root = std::sqrt(ToLongDouble(ReceiverLimit(t, sampled)));
-        return {1 / (root * (1 - c)), root / (1 + c)};
+PassingRange UnknownFarEndRange(uint32_t t, uint32_t sampledBits, uint32_t ppm) {
+    const Limit h = ReceiverLimit(t, sampledBits);
+    const double s =
+        std::sqrt(static_cast<double>(h.numerator) / static_cast<double>(h.denominator));
+    const double e = Excess(h.numerator, h.denominator) / (s + 1);
+    const double slow = 1e6 - ppm;  // 10^6 (1 - c), exactly
+    return {(ppm - e * slow) / (s * slow), (e * 1e6 - ppm) / (1e6 + ppm)};
+}
+
+// The margin against a known far end, in percent: the smaller of phi h / (1 + c) - rho and
+// rho - phi / (h (1 - c)), with rho = r / desired and phi = f / desired, as exact fractions
+// over the common fD desired R (below 2^88), each rounded once (numerators below 2^117,
+// denominators below 2^119).
+double KnownFarEndMarginPercent(const ProducedRate& r, uint32_t desired, const ProducedRate& f,
+                                const Limit& h, uint32_t ppm) {
+    const Int128 slow = Int128{kMillion} - ppm;  // 10^6 (1 - c)
+    if (slow <= 0) {
+        return -HUGE_VAL;  // this end's rate may be anything down to nothing
     }
-    const long double h = ToLongDouble(PairLimit(t, far->oversampling, sampled));
-    const long double phi = static_cast<long double>(far->rate.numerator) /
-                            (static_cast<long double>(far->rate.denominator) * desired);
-    return {phi / (h * (1 - c)), phi * h / (1 + c)};
+    const Int128 fast = Int128{kMillion} + ppm;  // 10^6 (1 + c)
+    const Int128 common = Int128{f.denominator} * desired * r.denominator;
+    // The far end's and this end's rate over common: fN 10^6 R below 2^101, rN fD below 2^63.
+    const Int128 far = Int128{f.numerator} * kMillion * r.denominator;
+    const Int128 here = Int128{r.numerator} * f.denominator;
+    const double faster = RoundedQuotient(100 * (far * h.numerator - here * h.denominator * fast),
+                                          common * h.denominator * fast);
+    const double slower = RoundedQuotient(100 * (here * h.numerator * slow - far * h.denominator),
+                                          common * h.numerator * slow);
+    return std::min(faster, slower);
 }
 
 // Where a fraction's ratios are clamped so that the ranking's sizes hold.
@@ -164,7 +228,9 @@ const char* VerdictName(LinkVerdict verdict) {
 }
 
 double TolerancePercent(uint32_t timesClock, uint32_t sampledBits) {
-    return static_cast<double>(100 * (ToLongDouble(ReceiverLimit(timesClock, sampledBits)) - 1));
+    const Limit h = ReceiverLimit(timesClock, sampledBits);
+    return static_cast<double>(100 * (h.numerator - h.denominator)) /
+           static_cast<double>(h.denominator);
 }
 
 std::optional<LinkTarget> TargetForLink(const LinkConditions& conditions, uint32_t desired) {
@@ -280,19 +346,25 @@ LinkMargin JudgeLink(uint32_t clock, const UartSettings& settings, uint32_t desi
         margin.fromFarEnd = Judge(rate, f, ppm, ReceiverLimit(t, sampled), 2);
         margin.towardsFarEnd = Judge(rate, f, ppm, ReceiverLimit(far->oversampling, sampled), 2);
         margin.verdict = Worse(margin.fromFarEnd, margin.towardsFarEnd);
+        // 1 + (rN fD - rD fN) / (rD fN), the products below 2^81.
+        const Int128 farEndAtRegisters = Int128{rate.denominator} * f.numerator;
         margin.ratio =
-            static_cast<double>(static_cast<long double>(rate.numerator) * f.denominator /
-                                (static_cast<long double>(rate.denominator) * f.numerator));
+            1 + static_cast<double>(Int128{rate.numerator} * f.denominator - farEndAtRegisters) /
+                    static_cast<double>(farEndAtRegisters);
         if (margin.farEnd) {
             margin.exact =
                 Int128{rate.numerator} * f.denominator == Int128{rate.denominator} * f.numerator;
         }
     }
-    const PassingRange passing = Passing(t, conditions, desired, far);
-    const long double rho =
-        static_cast<long double>(rate.numerator) / static_cast<long double>(target);
-    const long double left = std::min(passing.highest - rho, rho - passing.lowest);
-    margin.marginPercent = static_cast<double>(100 * left);
+    if (!far) {
+        const PassingRange passing = UnknownFarEndRange(t, sampled, ppm);
+        const double deviation = Quotient(margin.errorNumerator, margin.errorDenominator);
+        margin.marginPercent =
+            100 * std::min(passing.highest - deviation, deviation - passing.lowest);
+    } else {
+        margin.marginPercent = KnownFarEndMarginPercent(
+            rate, desired, far->rate, PairLimit(t, far->oversampling, sampled), ppm);
+    }
     // The exact verdict decides the margin's sign where rounding would blur it.
     if (margin.verdict == LinkVerdict::Fails) {
         margin.marginPercent = std::min(margin.marginPercent, -1e-12);
@@ -308,11 +380,20 @@ bool HasLargerMargin(uint32_t clock, const UartSettings& a, const UartSettings& 
 }
 
 DeviationRange PassingDeviations(uint32_t timesClock, const LinkConditions& conditions) {
-    LinkConditions plain = conditions;
-    plain.farEndUart.reset();
-    const uint32_t desired = 1000000;
-    const PassingRange range =
-        Passing(timesClock, plain, desired, KnownFarEnd(plain, desired, std::nullopt));
-    return {static_cast<double>(100 * (range.lowest - 1)),
-            static_cast<double>(100 * (range.highest - 1))};
+    const uint32_t sampled = conditions.frame.SampledBits();
+    const uint32_t ppm = conditions.crystalPpm;
+    if (!conditions.farEndPpm) {
+        const PassingRange range = UnknownFarEndRange(timesClock, sampled, ppm);
+        return {100 * range.lowest, 100 * range.highest};
+    }
+    // phi = P / 10^6: (P hD - hN slow) / (hN slow) - 1 and (P hN - hD fast) / (hD fast) - 1,
+    // fractions of whole numbers below 2^39 that doubles hold exactly, divided once.
+    const Limit h = PairLimit(timesClock, conditions.farEndSampling, sampled);
+    const auto up = static_cast<double>(h.numerator);
+    const auto down = static_cast<double>(h.denominator);
+    const double P = 1e6 + *conditions.farEndPpm;
+    const double slow = 1e6 - ppm;
+    const double fast = 1e6 + ppm;
+    return {100 * (P * down - up * slow) / (up * slow),
+            100 * (P * up - down * fast) / (down * fast)};
 }

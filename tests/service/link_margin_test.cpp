@@ -124,6 +124,42 @@ TEST(LinkMarginTest, MarginIsTheDistanceToTheNearerEdge) {
                 0.1, 1e-9);
 }
 
+// Against a known far end the margin is a fraction of whole numbers: it is the double nearest
+// it, whichever clock and registers make the rate. -1.5169125 % lies half a unit of the sixth
+// decimal from two prints, so the double's side of it decides the CSV (-1.516913, as the exact
+// value rounds); each expected value is that fraction, divided once.
+TEST(LinkMarginTest, KnownFarEndMarginIsTheNearestDouble) {
+    LinkConditions percentage{*ParseFrameFormat("9E1"), 0, 51686, std::nullopt};
+    percentage.farEndSampling = 14;  // t = 12 decides: H = 288 / 278
+    const LinkConditions pair{FrameFormat{}, 0, std::nullopt,
+                              FarEndUart{FarEndKind::Plain8, 1843200}};
+    const struct {
+        const char* name;
+        uint32_t clock;
+        UartSettings settings;
+        uint32_t desired;
+        const LinkConditions& link;
+        double numerator;  // the margin in percent, numerator / denominator
+        double denominator;
+    } cases[] = {
+        // 1 - 1.051686 x 278 / 288 = -0.015169125.
+        {"percentage far end", 18000000, {1, 12, 8}, 1500000, percentage, -15169125, 1e7},
+        {"the same rate at twice the clock",
+         36000000,
+         {2, 12, 8},
+         1500000,
+         percentage,
+         -15169125,
+         1e7},
+        // 160 / 154 - 1.04 against the far end's exact 115200, received at 8-fold.
+        {"far-end UART", 119808 * 16, {1, 16, 8}, 115200, pair, -16, 154},
+    };
+    for (const auto& c : cases) {
+        const LinkMargin margin = JudgeLink(c.clock, c.settings, c.desired, c.link);
+        EXPECT_EQ(margin.marginPercent, c.numerator / c.denominator) << c.name;
+    }
+}
+
 // Each direction by its receiver: a far end at 8-fold oversampling takes less than this end.
 TEST(LinkMarginTest, EachDirectionByItsReceiver) {
     // An 8x far end at 1843200 Hz produces 115200 exactly with D = 2; this end 4 % fast.
