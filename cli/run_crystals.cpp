@@ -41,6 +41,7 @@ int RunFindCrystalMode(const CalcRun& run) {
         score(DefaultCrystalRates());
     }
     run.out.Write(
+        (request.format == Format::Text ? FarEndSamplingText(request.link) : "") +
         Render(Stated(CrystalReport(ranking.Ranked(), ranking.RateCount(), request.top), request),
                request.format));
     if (ranking.LeftOut() != 0) {

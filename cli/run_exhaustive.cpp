@@ -52,7 +52,7 @@ int RunExhaustiveMode(const CalcRun& run) {
             ranked = WithFarEndUart(std::move(ranked), "desired", Audience::Machines, link, desired,
                                     result.farEnd);
         }
-        best = Stated(std::move(best), request);
+        best = Stated(WithFarEndSamplingLine(std::move(best), "accepted", link), request);
         ranked = Stated(std::move(ranked), request);
         if (json && (link.farEndUart || (request.best && request.alternatives != 0))) {
             // One object per rate, its ranked settings inside; or one per setting.

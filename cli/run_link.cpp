@@ -54,6 +54,9 @@ int RunTableMode(const CalcRun& run) {
     const auto report = [&](const std::vector<StandardRateRow>& rows) {
         return Stated(StandardRateReport(clock, rows, request.link.farEndUart), request);
     };
+    if (request.format == Format::Text) {
+        run.out.Write(FarEndSamplingText(request.link));
+    }
     stream.Write(report({}));  // the header
     const auto add = [&](uint32_t rate) {
         const StandardRateRow row =
@@ -89,6 +92,7 @@ int RunDecodeMode(const CalcRun& run) {
     const Report report =
         WithFarEndUart(DecodeReport(clock, decoded), "nearestStandardRate", Audience::Everyone,
                        link, decoded.nearestStandardRate, decoded.margin.farEnd);
-    run.out.Write(Render(Stated(report, request), request.format));
+    run.out.Write((request.format == Format::Text ? FarEndSamplingText(link) : "") +
+                  Render(Stated(report, request), request.format));
     return kAllAccepted;
 }

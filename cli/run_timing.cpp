@@ -44,7 +44,8 @@ int RunTimingMode(const CalcRun& run) {
             stream.Write(bits);
             continue;
         }
-        run.out.Write((first ? "" : "\n") + RenderLines(setting) +
+        run.out.Write((first ? "" : "\n") +
+                      RenderLines(WithFarEndSamplingLine(setting, "farEndProduced", request.link)) +
                       (timed ? RenderTable(bits) : ""));
         first = false;
     }

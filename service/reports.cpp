@@ -159,6 +159,18 @@ void Append(ReportColumns& columns, const ReportColumns& more) {
     columns.insert(columns.end(), more.begin(), more.end());
 }
 
+// Where columns go in after the column keyed after.
+std::ptrdiff_t PlaceAfter(const ReportColumns& columns, const std::string& after) {
+    return std::find_if(columns.begin(), columns.end(),
+                        [&after](const ReportColumn& c) { return c.key == after; }) -
+           columns.begin() + 1;
+}
+
+// Whether the far end is a percentage, whose receiver's sampling the reports state.
+bool StatesFarEndSampling(const LinkConditions& link) {
+    return link.farEndPpm && !link.farEndUart;
+}
+
 }  // namespace
 
 Report QueryReport() {
@@ -269,7 +281,9 @@ Report RankingHeadReport(uint32_t desired, const LinkConditions& link,
                          const std::optional<FarEndSetting>& farEnd) {
     Report report{{{"desired", "Desired Baudrate", Kind::Number, kRateWidth}}, {}};
     report.Add({Cell::Whole(desired)});
-    return WithFarEndUart(std::move(report), "desired", Audience::Everyone, link, desired, farEnd);
+    return WithFarEndSamplingLine(
+        WithFarEndUart(std::move(report), "desired", Audience::Everyone, link, desired, farEnd),
+        "desired", link);
 }
 
 Report WithFarEndUart(Report report, const std::string& after, Audience audience,
@@ -278,9 +292,7 @@ Report WithFarEndUart(Report report, const std::string& after, Audience audience
     if (!link.farEndUart) {
         return report;
     }
-    const auto at = std::find_if(report.columns.begin(), report.columns.end(),
-                                 [&after](const ReportColumn& c) { return c.key == after; }) -
-                    report.columns.begin() + 1;
+    const std::ptrdiff_t at = PlaceAfter(report.columns, after);
     const ReportColumns columns = FarEndUartColumns(audience);
     report.columns.insert(report.columns.begin() + at, columns.begin(), columns.end());
     ReportRow cells;
@@ -411,7 +423,7 @@ Report DecodeReport(uint32_t clock, const DecodedRow& decoded) {
 }
 
 Report WithFarEndSampling(Report report, const LinkConditions& link) {
-    if (!link.farEndPpm || link.farEndUart) {
+    if (!StatesFarEndSampling(link)) {
         return report;
     }
     report.columns.push_back({"farEndSampling", "far sampling", Kind::Number, 2});
@@ -419,6 +431,40 @@ Report WithFarEndSampling(Report report, const LinkConditions& link) {
         row.push_back(Cell::Whole(link.farEndSampling));
     }
     return report;
+}
+
+namespace {
+
+// The far end's sampling for people: "16x".
+ReportColumn FarEndSamplingColumn() {
+    return {"farEndSampling", "Far End Sampling", Kind::Word, 3, Audience::People};
+}
+
+ReportCell FarEndSamplingCell(const LinkConditions& link) {
+    return Cell::Text(WholeText(link.farEndSampling) + "x");
+}
+
+}  // namespace
+
+Report WithFarEndSamplingLine(Report report, const std::string& after, const LinkConditions& link) {
+    if (!StatesFarEndSampling(link)) {
+        return report;
+    }
+    const std::ptrdiff_t at = PlaceAfter(report.columns, after);
+    report.columns.insert(report.columns.begin() + at, FarEndSamplingColumn());
+    for (ReportRow& row : report.rows) {
+        row.insert(row.begin() + at, FarEndSamplingCell(link));
+    }
+    return report;
+}
+
+std::string FarEndSamplingText(const LinkConditions& link) {
+    if (!StatesFarEndSampling(link)) {
+        return {};
+    }
+    Report line{{FarEndSamplingColumn()}, {}};
+    line.Add({FarEndSamplingCell(link)});
+    return RenderLines(line);
 }
 
 Report CrystalReport(const std::vector<CrystalScore>& scores, size_t rateCount, size_t top) {

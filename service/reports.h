@@ -81,10 +81,15 @@ void AddPairRow(Report& report, bool withFarEnd, uint32_t clock, uint32_t desire
 void WriteFarEnd(CJsonWriter& json, const LinkConditions& link, uint32_t desired,
                  const std::optional<FarEndSetting>& farSetting);
 Report DecodeReport(uint32_t clock, const DecodedRow& decoded);
-// For JSON: report with a last member "farEndSampling" on every row where link's far end is a
-// percentage, which receives at link.farEndSampling; report as it is for any other far end. (Text
-// and CSV leave it out, as the page and the workbench show the reports.)
+// Where link's far end is a percentage, the oversampling it receives at (link.farEndSampling),
+// as the reports state it; report as it is (or no text) for any other far end, whose kind names
+// its own. For JSON, a last member "farEndSampling" on every row; CSV leaves it out.
 Report WithFarEndSampling(Report report, const LinkConditions& link);
+// For people, the line "Far End Sampling : 16x" on every row after the column keyed after (a
+// column for people only, so that text and the front ends' tables show it, CSV and JSON not).
+Report WithFarEndSamplingLine(Report report, const std::string& after, const LinkConditions& link);
+// The same line on its own, for above a table: "Far End Sampling : 16x\n", or empty.
+std::string FarEndSamplingText(const LinkConditions& link);
 // The first top scores (SIZE_MAX for all) of a ranking for rateCount rates.
 Report CrystalReport(const std::vector<CrystalScore>& scores, size_t rateCount, size_t top);
 // The frame's timing of a setting for a desired rate (service/frame_timing.h), against the far

@@ -179,9 +179,9 @@ Refused ReadRegisters(const val& texts, UartSettings& registers) {
 }
 
 // A report as veltrane-calc shows it: the headers and cell texts of its table for people, the
-// table as text (or as its lines, "Caption : value", where veltrane-calc prints those), and its
-// CSV.
-val ReportObject(const Report& report, bool asLines = false) {
+// table as text (or as its lines, "Caption : value", where veltrane-calc prints those) under
+// the lines above it, and its CSV.
+val ReportObject(const Report& report, bool asLines = false, const std::string& above = {}) {
     std::vector<size_t> shown;
     val headers = val::array();
     for (size_t i = 0; i < report.columns.size(); ++i) {
@@ -201,7 +201,7 @@ val ReportObject(const Report& report, bool asLines = false) {
     val answer = val::object();
     answer.set("headers", headers);
     answer.set("rows", rows);
-    answer.set("text", asLines ? RenderLines(report) : RenderTable(report));
+    answer.set("text", above + (asLines ? RenderLines(report) : RenderTable(report)));
     answer.set("csv", RenderCsv(report));
     return answer;
 }
@@ -279,7 +279,8 @@ val RateTable(const val& texts) {
     for (const uint32_t rate : listed) {
         rows.push_back(RateRowFor(config.crystalHz, config.clockScale, config.maxBaud, rate, link));
     }
-    return ReportObject(StandardRateReport(config.Clock(), rows, link.farEndUart));
+    return ReportObject(StandardRateReport(config.Clock(), rows, link.farEndUart), false,
+                        FarEndSamplingText(link));
 }
 
 // veltrane-calc --alternatives=count [--rank margin] RATE...: the best settings the registers
@@ -327,7 +328,9 @@ val Exhaustive(const val& texts, bool best, bool byMargin) {
         ranked = WithFarEndUart(std::move(ranked), best ? "accepted" : "desired",
                                 best ? Audience::Everyone : Audience::Machines, link, desired,
                                 result.farEnd);
-        if (!best) {
+        if (best) {
+            ranked = WithFarEndSamplingLine(std::move(ranked), "accepted", link);
+        } else {
             text.append(ranked.rows.empty() ? "No setting reaches this rate\n"
                                             : RenderTable(ranked));
         }
@@ -397,9 +400,10 @@ val Decode(const val& texts) {
     }
     const uint32_t clock = config.Clock();
     const DecodedRow decoded = DecodeRegisters(clock, registers, link);
-    return ReportObject(WithFarEndUart(DecodeReport(clock, decoded), "nearestStandardRate",
-                                       Audience::Everyone, link, decoded.nearestStandardRate,
-                                       decoded.margin.farEnd));
+    return ReportObject(
+        WithFarEndUart(DecodeReport(clock, decoded), "nearestStandardRate", Audience::Everyone,
+                       link, decoded.nearestStandardRate, decoded.margin.farEnd),
+        false, FarEndSamplingText(link));
 }
 
 // veltrane-calc --find-crystal --top count [RATE...]: the catalogue's crystals ranked for the
@@ -427,7 +431,8 @@ val Crystals(const val& texts) {
     CCrystalRanking ranking(CrystalCatalogue(), config.clockScale, config.maxBaud, link);
     ranking.Add(rates.empty() ? DefaultCrystalRates() : rates, 1,
                 [](size_t, size_t) { return true; });
-    return ReportObject(CrystalReport(ranking.Ranked(), ranking.RateCount(), count));
+    return ReportObject(CrystalReport(ranking.Ranked(), ranking.RateCount(), count), false,
+                        FarEndSamplingText(link));
 }
 
 // One direction of the frame's timing: the receiver's oversampling, q, the nearest bit's index

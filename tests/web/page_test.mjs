@@ -222,7 +222,14 @@ try {
   // The link answers: the report table's cells as veltrane-calc's text table.
   const reportRows = () => page.$$eval('#report-table tr', (trs) =>
     trs.map((tr) => [...tr.cells].map((cell) => cell.textContent)));
-  const textRows = (text) => text.trimEnd().split('\n').map((l) => l.trim().split(/ {2,}/));
+  // A table's rows as veltrane-calc prints them, after the lines above it ("Caption : value").
+  const textRows = (text) => {
+    const lines = text.trimEnd().split('\n');
+    while (lines.length > 0 && lines[0].includes(' : ')) {
+      lines.shift();
+    }
+    return lines.map((l) => l.trim().split(/ {2,}/));
+  };
   const expectTable = async (expected) =>
     expectEqual(JSON.stringify(await reportRows()), JSON.stringify(textRows(expected)),
                 'table cells');
@@ -295,8 +302,8 @@ try {
     await check(`link answer: ${name}`, async () => {
       await ask();
       const text = calcOutput(args).stdout;
-      // The settings come after the desired rate's line.
-      await expectTable(name.startsWith('settings') ? text.slice(text.indexOf('\n') + 1) : text);
+      // The settings come after the desired rate's lines.
+      await expectTable(text);
     });
   }
 
