@@ -20,6 +20,7 @@ const boxes = {
   frame: 'frame',
   ppm: 'ppm',
   farEnd: 'far-end',
+  farEndSampling: 'far-end-sampling',
   farEndKind: 'far-end-kind',
   farEndClock: 'far-end-clock',
   rates: 'rates',
@@ -28,12 +29,20 @@ const boxes = {
   top: 'top',
 };
 
+// The far end's sampling is read only with a far end given by its error.
+const percentageFarEnd = () => $('far-end').value.trim() !== '' && !$('far-end-kind').value;
+const isRead = (name) => name !== 'farEndSampling' || percentageFarEnd();
+
 function texts() {
   const all = {};
   for (const [name, id] of Object.entries(boxes)) {
-    all[name] = $(id).value;
+    all[name] = isRead(name) ? $(id).value : '';
   }
   return all;
+}
+
+function enableSampling() {
+  $('far-end-sampling').disabled = !percentageFarEnd();
 }
 
 function clearErrors() {
@@ -313,7 +322,8 @@ function onWorker(call, ...args) {
 // worker), its title, the name of its CSV file and the boxes it reads. The desired rates are
 // those of the rates box, or else the calculator's one.
 const clock = ['crystal', 'scale', 'max'];
-const clockAndLink = [...clock, 'frame', 'ppm', 'farEnd', 'farEndKind', 'farEndClock'];
+const clockAndLink = [...clock, 'frame', 'ppm', 'farEnd', 'farEndSampling', 'farEndKind',
+                      'farEndClock'];
 const desired = () => ($('rates').value.trim() ? 'rates' : 'rate');
 const byMargin = () => $('rank').value === 'margin';
 const linkAnswers = {
@@ -345,7 +355,7 @@ const linkAnswers = {
 // The boxes an answer read, by their labels for its heading ("Frame 7E1, ...") and by the core's
 // names for its file ("frame7E1_..."); an empty box as its placeholder says, or not at all.
 function inputsOf(reads) {
-  const shown = reads.map((name) => [name, $(boxes[name])])
+  const shown = reads.filter(isRead).map((name) => [name, $(boxes[name])])
     .filter(([, input]) => input.value || input.placeholder);
   return {
     text: shown.map(([, input]) => `${labelOf(input)} ${input.value || input.placeholder}`)
@@ -370,7 +380,7 @@ const linkModes = {
   crystals: 'find-crystals',
 };
 const addressBoxes = ['crystal', 'scale', 'max', 'rate', 'frame', 'ppm', 'far-end',
-                      'far-end-kind', 'far-end-clock', 'rates'];
+                      'far-end-sampling', 'far-end-kind', 'far-end-clock', 'rates'];
 // The boxes that only some answers read, carried with those.
 const modeBoxes = { best: ['rank'], settings: ['rank', 'count'], decode: ['registers'],
                     crystals: ['top'] };
@@ -401,6 +411,7 @@ function readAddress() {
     }
   }
   mode = linkModes[params.get('mode')] ? params.get('mode') : null;
+  enableSampling();
 }
 
 // Shows a link answer; one from the worker marks the page busy (aria-busy on the report) and
@@ -461,8 +472,11 @@ async function start() {
       clearReport();
     });
   }
-  for (const id of ['frame', 'ppm', 'far-end', 'far-end-kind', 'far-end-clock', 'rates', 'rank',
-                    'count', 'registers', 'top']) {
+  for (const id of ['far-end', 'far-end-kind']) {
+    $(id).addEventListener('input', enableSampling);
+  }
+  for (const id of ['frame', 'ppm', 'far-end', 'far-end-sampling', 'far-end-kind',
+                    'far-end-clock', 'rates', 'rank', 'count', 'registers', 'top']) {
     $(id).addEventListener('input', () => {
       clearReport();
       $('calculator-frame').hidden = true;  // drawn for the link's boxes too

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The page's way into the core. presets() gives the calculator's presets, as the values of its
 // three boxes. Each other call takes the boxes' texts as one object ({ crystal, scale, max,
-// rate, rates, frame, ppm, farEnd, farEndKind, farEndClock, registers, count, top }), reads them
-// as veltrane-calc reads its options (the same order, the same refusals, the same messages) and
-// answers with a plain object: { error: { box, option, message } } when a value is refused,
-// otherwise the report's rows as veltrane-calc shows them ({ headers, rows, text, csv },
-// service/report.h), and for a query its lines. Only the calculator's own answers (the query,
-// the coverage counts and the survey) set the calculator's module variables; every other answer
-// takes the clock and the link as values. Everything runs on the page's one thread: the
-// survey's thread count stays 1.
+// rate, rates, frame, ppm, farEnd, farEndSampling, farEndKind, farEndClock, registers, count,
+// top }), reads them as veltrane-calc reads its options (the same order, the same refusals, the
+// same messages) and answers with a plain object: { error: { box, option, message } } when a
+// value is refused, otherwise the report's rows as veltrane-calc shows them ({ headers, rows,
+// text, csv }, service/report.h), and for a query its lines. Only the calculator's own answers
+// (the query, the coverage counts and the survey) set the calculator's module variables; every
+// other answer takes the clock and the link as values. Everything runs on the page's one
+// thread: the survey's thread count stays 1.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -100,9 +100,9 @@ Refused ReadClock(const val& texts, ClockConfig& config, bool decoding = false) 
     return refusal ? Refused(Boxed("clock", *refusal)) : std::nullopt;
 }
 
-// The frame, the crystal's ppm, the far end's error and its rate generator, as --frame, --ppm,
-// --far-end and --far-end-uart read them; an empty ppm or far-end box, or no far-end kind, is
-// the option left out.
+// The frame, the crystal's ppm, the far end's error with its sampling and its rate generator, as
+// --frame, --ppm, --far-end, --far-end-sampling and --far-end-uart read them; an empty ppm,
+// far-end or sampling box, or no far-end kind, is the option left out.
 Refused ReadLink(const val& texts, LinkConditions& link) {
     if (Refused refusal = Take("frame", ReadFrameValue(Text(texts, "frame")), link.frame)) {
         return refusal;
@@ -118,6 +118,12 @@ Refused ReadLink(const val& texts, LinkConditions& link) {
             return refusal;
         }
         link.farEndPpm = millionths;
+        if (const std::string sampling = Text(texts, "farEndSampling"); !sampling.empty()) {
+            if (Refused refusal = Take("farEndSampling", ReadFarEndSamplingValue(sampling),
+                                       link.farEndSampling)) {
+                return refusal;
+            }
+        }
     }
     if (const std::string kind = Text(texts, "farEndKind"); !kind.empty()) {
         if (link.farEndPpm) {

@@ -247,7 +247,7 @@ try {
   // The heading, the copied text's first line and the CSV's file name name the inputs.
   const inputs = 'Crystal Frequency 1843200, Baudrate Divisor Value 1, Highest Baudrate 460800, ' +
                  'Frame 7E1, Crystal Tolerance (ppm) 50, Far End Error (%) 0.5, ' +
-                 'Desired Baudrate 250000';
+                 'Far End Sampling 16, Desired Baudrate 250000';
   await check('link table, its text and its CSV download', async () => {
     await (await fillLink()).press('Enter');
     const table = calcOutput([...linkArgs, '--table', '250000'], [0, 1]).stdout;
@@ -463,6 +463,53 @@ try {
       expectEqual(line, `veltrane-calc: ${args.at(-2)}: ${await message(label)}\n`, label);
       expectEqual(await page.$eval('#report', (report) => report.hidden), true, 'no report');
     }
+  });
+
+  // A far end by its error receives at the sampling beside it, 16 when the box is empty: each
+  // answer that takes it says so as veltrane-calc does, a refused one gets veltrane-calc's
+  // message, and the box takes a value only with such a far end.
+  await check('far end sampling', async () => {
+    await fillLink();
+    await type('Far End Error (%)', '1.5');
+    await type('Far End Sampling', '8');
+    await type('Count', '3');
+    await type('Top', '5');
+    await type('Registers (D,T,P)', '2,16,152');
+    await page.select('#rank', 'deviation');
+    const sampled = [...frameAndPpm, '--far-end', '1.5', '--far-end-sampling', '8'];
+    for (const [button, args] of [
+      ['Show Table', [...clockArgs, ...sampled, '--table', '250000']],
+      ['Best Setting', [...clockArgs, ...sampled, '--exhaustive', '250000']],
+      ['Show Settings', [...clockArgs, ...sampled, '--alternatives=3', '250000']],
+      ['Decode', [...clockArgs, ...sampled, '--decode', '2,16,152']],
+      ['Find Crystals', ['--scale', '1', '--max', '460800', ...sampled, '--find-crystal', '--top',
+                         '5']]]) {
+      await page.click(`aria/${button}[role="button"]`);
+      if (button === 'Find Crystals') {  // ranked on the page's worker
+        await page.waitForSelector('#report[aria-busy]', { timeout: 5000 }).catch(() => {});
+      }
+      await page.waitForSelector('#report:not([aria-busy]):not([hidden])', { timeout: 60000 });
+      expectEqual(await copiedText(), calcOutput(args, [0, 1]).stdout, button);
+    }
+    await type('Far End Sampling', '33');
+    await page.click('aria/Show Table[role="button"]');
+    const line = calcOutput(['--table', '--far-end', '1.5', '--far-end-sampling', '33'], [2])
+      .stderr;
+    expectEqual(line, `veltrane-calc: --far-end-sampling: ${await message('Far End Sampling')}\n`,
+                'refused');
+    const disabled = () => page.$eval('#far-end-sampling', (input) => input.disabled);
+    await page.select('aria/Far End UART[role="combobox"]', '16x');
+    expectEqual(await disabled(), true, 'with a far-end UART');
+    await page.select('aria/Far End UART[role="combobox"]', '');
+    expectEqual(await disabled(), false, 'with the far end by its error');
+    await type('Far End Sampling', '');
+    const farEnd = await box('Far End Error (%)');
+    await farEnd.click({ clickCount: 3 });
+    await farEnd.press('Backspace');
+    expectEqual(await disabled(), true, 'with the far end unknown');
+    await type('Count', '10');
+    await type('Top', '10');
+    await type('Registers (D,T,P)', '');
   });
 
   // The page as a phone, a desk and paper show it, in both schemes: no sideways scrolling from
