@@ -46,9 +46,8 @@ int RunFindCrystalMode(const CalcRun& run) {
                request.format));
     if (ranking.LeftOut() != 0) {
         run.out.Flush();
-        run.err << "veltrane-calc: --find-crystal: " << ranking.LeftOut()
-                << " crystals left out: their clock at scale " << request.config.clockScale
-                << " is out of range\n";
+        run.err << "veltrane-calc: --find-crystal: "
+                << LeftOutCrystalsText(ranking.LeftOut(), request.config.clockScale) << "\n";
     }
     return kAllAccepted;
 }

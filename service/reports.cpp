@@ -641,6 +641,17 @@ bool AddTimingRows(Report& setting, Report& bits, uint32_t clock, uint32_t desir
     return true;
 }
 
+std::string LeftOutCrystalsText(size_t leftOut, int32_t clockScale) {
+    if (leftOut == 0) {
+        return {};
+    }
+    // |scale|, negated on the unsigned value (an intended wrap-around for a negative scale).
+    const auto magnitude =
+        clockScale < 0 ? 0 - static_cast<uint32_t>(clockScale) : static_cast<uint32_t>(clockScale);
+    return WholeText(leftOut) + " crystals left out: their clock at scale " +
+           (clockScale < 0 ? "-" : "") + WholeText(magnitude) + " is out of range";
+}
+
 std::vector<uint32_t> DefaultCrystalRates() {
     std::vector<uint32_t> rates;
     for (const uint32_t rate : StandardRates()) {

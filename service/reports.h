@@ -105,3 +105,7 @@ bool AddTimingRows(Report& setting, Report& bits, uint32_t clock, uint32_t desir
                    const std::optional<UartSettings>& settings, const LinkConditions& link);
 // The rates the crystal finder ranks for when none are given: the standard ones to 921600.
 std::vector<uint32_t> DefaultCrystalRates();
+// What the crystal finder says of the crystals it left out (CCrystalRanking::LeftOut), as
+// veltrane-calc and the page say it: "6 crystals left out: their clock at scale 8 is out of
+// range"; empty when it left none out.
+std::string LeftOutCrystalsText(size_t leftOut, int32_t clockScale);

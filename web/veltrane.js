@@ -237,6 +237,7 @@ function clearReport() {
   table.tBodies[0].replaceChildren();
   report = null;
   $('report').hidden = true;
+  $('report-note').hidden = true;
   $('row-frame').hidden = true;
 }
 
@@ -271,6 +272,9 @@ function showReport(answer, title, name) {
   }
   // The text names its inputs in its first line; the CSV, as veltrane-calc's, in its file name.
   report = { name, text: `${title}\n\n${answer.text}`, csv: answer.csv };
+  // What veltrane-calc says beside the answer (the crystals left out).
+  $('report-note').textContent = answer.note ?? '';
+  $('report-note').hidden = !answer.note;
   $('report').hidden = false;
   const [what] = title.split(':');
   announce(`${what}: ${answer.rows.length} ${answer.rows.length === 1 ? 'row' : 'rows'}.`);

@@ -413,8 +413,9 @@ val Decode(const val& texts) {
 }
 
 // veltrane-calc --find-crystal --top count [RATE...]: the catalogue's crystals ranked for the
-// rates of the rates box (empty: the standard rates up to 921600) at the clock scale and bound.
-// The crystal box plays no part: each crystal of the catalogue is judged at its own clock.
+// rates of the rates box (empty: the standard rates up to 921600) at the clock scale and bound,
+// with a note of the crystals left out, as veltrane-calc writes it on standard error. The
+// crystal box plays no part: each crystal of the catalogue is judged at its own clock.
 val Crystals(const val& texts) {
     ClockConfig config;
     LinkConditions link;
@@ -437,8 +438,10 @@ val Crystals(const val& texts) {
     CCrystalRanking ranking(CrystalCatalogue(), config.clockScale, config.maxBaud, link);
     ranking.Add(rates.empty() ? DefaultCrystalRates() : rates, 1,
                 [](size_t, size_t) { return true; });
-    return ReportObject(CrystalReport(ranking.Ranked(), ranking.RateCount(), count), false,
-                        FarEndSamplingText(link));
+    val answer = ReportObject(CrystalReport(ranking.Ranked(), ranking.RateCount(), count), false,
+                              FarEndSamplingText(link));
+    answer.set("note", LeftOutCrystalsText(ranking.LeftOut(), config.clockScale));
+    return answer;
 }
 
 // One direction of the frame's timing: the receiver's oversampling, q, the nearest bit's index

@@ -507,6 +507,19 @@ try {
     await farEnd.click({ clickCount: 3 });
     await farEnd.press('Backspace');
     expectEqual(await disabled(), true, 'with the far end unknown');
+
+    // The crystals whose clock at the scale is out of range are left out, as veltrane-calc says.
+    for (const scale of ['8', '1']) {
+      await fill({ crystal: '1843200', scale, max: '460800', rate: '115200' });
+      await page.click('aria/Find Crystals[role="button"]');
+      await page.waitForSelector('#report[aria-busy]', { timeout: 5000 }).catch(() => {});
+      await page.waitForSelector('#report:not([aria-busy]):not([hidden])', { timeout: 60000 });
+      const said = calcOutput(['--scale', scale, '--max', '460800', ...frameAndPpm, '--find-crystal', '--top',
+                               '5'],
+                              [0]).stderr.replace(/^veltrane-calc: --find-crystal: |\n$/g, '');
+      expectEqual(await page.$eval('#report-note', (note) => (note.hidden ? '' : note.textContent)),
+                  said, `left out at scale ${scale}`);
+    }
     await type('Count', '10');
     await type('Top', '10');
     await type('Registers (D,T,P)', '');
