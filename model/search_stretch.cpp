@@ -392,7 +392,7 @@ uint64_t CStretchFinder::TallyCurrent(uint32_t first, uint32_t last, SurveyTally
         }
         return true;
     };
-    // The rates where the combined values change about every rate are judged one by one.
+    // The rates where the combined values change twice a rate or more often are judged one by one.
     uint64_t rate = TallyDenseRates(m_clock, first, limit, tally);
     while (rate <= limit) {
         const auto b = static_cast<uint32_t>(rate);
