@@ -116,28 +116,42 @@ std::optional<AcceptedRateCounts> TakeCountedAhead(uint8_t useNewAlgorithm) {
     return g_ahead.counts[run];
 }
 
+// How many threads share a count of the rates 0 to end - 1, of up to threads: one for fewer
+// rates than a thread is worth.
+uint32_t WorkersFor(uint64_t end, uint32_t threads) {
+    return end < kRatesWorthAThread ? 1 : std::clamp(threads, 1u, 64u);
+}
+
+// Counts the blocks of the rates 0 to end - 1 that are left, each with count(first, end) as it
+// is taken from nextBlock, until none is left. Each thread takes one number past the last
+// block at most, so nextBlock does not wrap.
+template <typename Count>
+void CountBlocksLeft(std::atomic<uint32_t>& nextBlock, uint64_t end, const Count& count) {
+    for (;;) {
+        const uint32_t block = nextBlock.fetch_add(1);
+        const uint64_t first = BlockStart(block);
+        if (first >= end) {
+            return;
+        }
+        count(first, std::min<uint64_t>(BlockStart(block + 1), end));
+    }
+}
+
 // Counts the rates 0 to end - 1 with count(first, end, counts), block by block, over up to
-// threads threads of the shared pool (one for fewer rates than a thread is worth): the threads
-// take turns at the blocks, each into counts of its own, and the counts of every thread come
-// back.
+// threads threads of the shared pool: the threads take turns at the blocks, each into counts of
+// its own, and the counts of every thread come back.
 template <typename Counts, typename Count>
 std::vector<Counts> CountInBlocks(uint64_t end, uint32_t threads, const Count& count) {
-    const uint32_t workers = end < kRatesWorthAThread ? 1 : std::clamp(threads, 1u, 64u);
     std::atomic<uint32_t> nextBlock{0};
-    const auto work = [end, &count, &nextBlock](Counts& result) {
-        Counts counts;
-        for (;;) {
-            const uint32_t block = nextBlock.fetch_add(1);
-            const uint64_t first = BlockStart(block);
-            if (first >= end) {
-                break;
-            }
-            count(first, std::min<uint64_t>(BlockStart(block + 1), end), counts);
-        }
-        result = counts;
-    };
-    std::vector<Counts> counts(workers);
-    SharedThreadPool().Run(workers, [&work, &counts](uint32_t worker) { work(counts[worker]); });
+    std::vector<Counts> counts(WorkersFor(end, threads));
+    SharedThreadPool().Run(
+        static_cast<uint32_t>(counts.size()), [end, &count, &nextBlock, &counts](uint32_t worker) {
+            Counts own;
+            CountBlocksLeft(nextBlock, end, [&count, &own](uint64_t first, uint64_t last) {
+                count(first, last, own);
+            });
+            counts[worker] = own;
+        });
     return counts;
 }
 
@@ -176,25 +190,44 @@ AcceptedRateCounts CountAcceptedRatesAt(uint32_t clock, uint32_t end, uint8_t us
     return CountAcceptedRatesOn(clock, end, useNewAlgorithm, g_surveyThreads);
 }
 
-uint32_t CountReachableRatesOnSurveyThreads(uint32_t clock, uint32_t first, uint32_t last) {
-    struct alignas(64) Reachable {
-        uint32_t count = 0;
+CurrentAndReachableCounts CountCurrentAndReachableRates(uint32_t clock, uint32_t end) {
+    struct Counts {
+        SurveyCounts current;  // a cache line of its own, and the reachable count in the next
+        uint32_t reachable = 0;
     };
-    if (first > last) {
-        return 0;
-    }
-    const uint64_t end = uint64_t{last} + 1;
-    uint32_t total = 0;
-    for (const Reachable& part : CountInBlocks<Reachable>(
-             end, g_surveyThreads,
-             [clock, first](uint64_t blockFirst, uint64_t blockEnd, Reachable&counts) {
-                 const uint64_t from = std::max<uint64_t>(blockFirst, first);
-                 if (from < blockEnd) {
-                     counts.count += CountReachableRates(clock, static_cast<uint32_t>(from),
-                                                         static_cast<uint32_t>(blockEnd - 1));
-                 }
-             })) {
-        total += part.count;
+    // Both counts in one run of the threads. One thread first builds the table that the
+    // reachable rates are looked up in (about 2 ms on one core at 200 MHz), while the others
+    // count the current search's blocks; each thread goes on to the reachable rates' blocks once
+    // the current search's are all taken, so that none waits for the others in between, and the
+    // first of those blocks need no table (their look-ups lie above it).
+    std::atomic<bool> tableTaken{false};
+    std::atomic<uint32_t> nextCurrent{0};
+    std::atomic<uint32_t> nextReachable{0};
+    std::vector<Counts> counts(WorkersFor(end, g_surveyThreads));
+    SharedThreadPool().Run(
+        static_cast<uint32_t>(counts.size()),
+        [clock, end, &tableTaken, &nextCurrent, &nextReachable, &counts](uint32_t worker) {
+            if (!tableTaken.exchange(true)) {
+                PrepareRegisterProducts();
+            }
+            Counts own;
+            CountBlocksLeft(nextCurrent, end, [clock, &own](uint64_t first, uint64_t last) {
+                SurveyRates(clock, static_cast<uint32_t>(first), static_cast<uint32_t>(last), 1,
+                            own.current);
+            });
+            CountBlocksLeft(nextReachable, end, [clock, &own](uint64_t first, uint64_t last) {
+                if (last > 1) {
+                    own.reachable += CountReachableRates(
+                        clock, static_cast<uint32_t>(std::max<uint64_t>(first, 1)),
+                        static_cast<uint32_t>(last - 1));
+                }
+            });
+            counts[worker] = own;
+        });
+    CurrentAndReachableCounts total;
+    for (const Counts& part : counts) {
+        total.current += part.current.possibleRates;
+        total.reachable += part.reachable;
     }
     return total;
 }

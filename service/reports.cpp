@@ -5,7 +5,6 @@
 #include "service/json_writer.h"
 #include "service/number_text.h"
 #include "service/standard_rates.h"
-#include "service/thread_pool.h"
 
 #include <algorithm>
 #include <string>
@@ -307,24 +306,12 @@ CoverageCounts CountCoverage() {
     CoverageCounts counts;
     counts.clock = GetModuleClock();
     counts.rates = counts.clock / 4 > 0 ? counts.clock / 4 - 1 : 0;
-    // With a thread to spare, the reachable-rate count's table is built and the legacy count
-    // (on one thread) made beside the current count; otherwise the table is built on first use.
-    bool legacyCounted = false;
-    SharedThreadPool().Run(std::min(g_surveyThreads, 2u), [&counts,
-                                                           &legacyCounted](uint32_t worker) {
-        if (worker == 1) {
-            PrepareRegisterProducts();
-            counts.legacy = CountAcceptedRatesAt(counts.clock, counts.clock / 4, 0).possibleRates;
-            legacyCounted = true;
-        } else {
-            counts.current = CountAcceptedRatesAt(counts.clock, counts.clock / 4, 1).possibleRates;
-        }
-    });
-    if (!legacyCounted) {
-        counts.legacy = CountAcceptedRates(counts.clock / 4, 0).possibleRates;
-    }
-    counts.exhaustive =
-        counts.rates > 0 ? CountReachableRatesOnSurveyThreads(counts.clock, 1, counts.rates) : 0;
+    // The legacy count takes no thread where the eight-fold clock fits 32 bits.
+    counts.legacy = CountAcceptedRates(counts.clock / 4, 0).possibleRates;
+    const CurrentAndReachableCounts both =
+        CountCurrentAndReachableRates(counts.clock, counts.clock / 4);
+    counts.current = both.current;
+    counts.exhaustive = both.reachable;
     return counts;
 }
 

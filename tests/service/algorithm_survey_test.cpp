@@ -97,28 +97,31 @@ TEST_F(ServiceTest, CountedAheadReportsTheSame) {
     g_surveyThreads = 1;
 }
 
-// Counted block by block over threads, the reachable rates are those of one sweep, from any
-// first rate to any last.
-TEST(ReachableOnThreadsTest, CountsAsOneSweep) {
+// Counted together block by block over threads, the current search's accepted rates are those
+// its own count gives on one thread, and the reachable rates those of one sweep, up to any end.
+TEST(CurrentAndReachableOnThreadsTest, CountAsOnOneThread) {
     struct Range {
         uint32_t clock;
-        uint32_t first;
-        uint32_t last;
+        uint32_t end;
     };
-    for (const uint32_t threads : {1u, 3u}) {
-        g_surveyThreads = threads;
-        for (const Range& r : {Range{18000000, 1, 4499999}, Range{72000000, 12345, 17000001},
-                               Range{1843200, 1, 460799}, Range{200000000, 40000, 49999999}}) {
-            EXPECT_EQ(CountReachableRatesOnSurveyThreads(r.clock, r.first, r.last),
-                      CountReachableRates(r.clock, r.first, r.last))
-                << r.clock << " " << r.first << " " << r.last << " on " << threads;
+    constexpr Range kRanges[] = {{18000000, 4500000},   {72000000, 17000002}, {1843200, 460800},
+                                 {200000000, 50000000}, {18000000, 1000},     {18000000, 2},
+                                 {18000000, 0}};
+    for (const Range& r : kRanges) {
+        g_surveyThreads = 1;
+        const uint32_t current = CountAcceptedRatesAt(r.clock, r.end, 1).possibleRates;
+        const uint32_t reachable = r.end > 1 ? CountReachableRates(r.clock, 1, r.end - 1) : 0;
+        for (const uint32_t threads : {1u, 3u}) {
+            g_surveyThreads = threads;
+            const CurrentAndReachableCounts both = CountCurrentAndReachableRates(r.clock, r.end);
+            EXPECT_EQ(both.current, current) << r.clock << " " << r.end << " on " << threads;
+            EXPECT_EQ(both.reachable, reachable) << r.clock << " " << r.end << " on " << threads;
         }
-        EXPECT_EQ(CountReachableRatesOnSurveyThreads(18000000, 10, 9), 0u);
     }
     g_surveyThreads = 1;
 }
 
-// The coverage counts, made side by side where there are threads to spare, are those of
+// The coverage counts, made over as many threads as there are, are those of
 // veltrane-calc --coverage at 18 MHz on any number of them.
 TEST_F(ServiceTest, CoverageCountsOnAnyThreads) {
     Configure(18000000, 1, 0);
