@@ -4,20 +4,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <memory>
 #include <optional>
 
-namespace {
-
-thread_local std::unique_ptr<KeptSplits> t_keptSplits;
-
-}  // namespace
-
-KeptSplits& ThreadKeptSplits() {
-    if (!t_keptSplits) {
-        t_keptSplits = std::make_unique<KeptSplits>();
-    }
-    return *t_keptSplits;
+KeptSplits& SharedKeptSplits() {
+    static KeptSplits splits{};  // zeros, from the program's start
+    return splits;
 }
 
 CStretchFinder::CStretchFinder(uint32_t clock)
@@ -301,7 +292,7 @@ uint32_t TallyDenseRates(uint32_t clock, uint32_t first, uint32_t last, SurveyTa
     if (first > end) {
         return first;
     }
-    KeptSplits& splits = ThreadKeptSplits();
+    KeptSplits& splits = SharedKeptSplits();
     ZeroDeviation zero = ZeroDeviation::Of(eightFold, first / 1000);
     TallyRateByRate(
         eightFold, first, end, tally,
@@ -334,7 +325,7 @@ uint64_t CStretchFinder::TallyCurrent(uint32_t first, uint32_t last, SurveyTally
     };
     std::array<Candidate, kHighestTimesClock + 1> candidates{};
     const uint32_t eightFold = m_clock * 8u;  // exact: the clock is at most 536,870,911 Hz
-    KeptSplits& splits = ThreadKeptSplits();
+    KeptSplits& splits = SharedKeptSplits();
     // Judges t's candidate anew at rate at: false where its produced rate passes 42,949,672,
     // which is left to Current().
     const auto judge = [eightFold, &splits](uint32_t at, uint32_t t, Candidate& candidate) {

@@ -101,6 +101,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -117,29 +118,30 @@ constexpr uint32_t kHighestUnwrappedClock = UINT32_MAX / 8;  // 536,870,911 Hz
 
 // CUart950::SplitDivisor depends on the combined value alone, and the runs of the low rates,
 // one rate each, split the same values again and again (at 18 MHz the 130,000 runs of the
-// rates up to 10000 have 17,960 values): each thread keeps the last split of each slot of
-// values, on the heap, as a large thread-local block would burden every thread of the process.
-struct KeptSplit {
-    uint32_t value = 0;  // 0: none kept
-    uint16_t divisor = 0;
-    uint8_t prescaler = 0;
-};
+// rates up to 10000 have 17,960 values): the last split of each slot of values is kept, in one
+// table that every thread shares. Each times clock meets a value at a rate of its own, often in
+// another thread's block of rates, and kept per thread, four threads split 60 % more values
+// than one. A slot is one atomic word, the value with its split (0: none kept), so that a thread
+// reads a whole split or none; which of two threads' splits a slot keeps makes no difference.
 constexpr size_t kKeptSplits = size_t{1} << 14;
-using KeptSplits = std::array<KeptSplit, kKeptSplits>;
+using KeptSplits = std::array<std::atomic<uint64_t>, kKeptSplits>;
 
-// This thread's kept splits.
-KeptSplits& ThreadKeptSplits();
+// The kept splits of every thread.
+KeptSplits& SharedKeptSplits();
 
 // SplitCombinedValue of a value above 255, kept.
 inline void SplitKept(uint32_t value, uint16_t& divisor, uint8_t& prescaler,
-                      KeptSplits& splits = ThreadKeptSplits()) {
-    KeptSplit& kept = splits[value % kKeptSplits];
-    if (kept.value != value) {
-        kept.divisor = SplitCombinedValue(value, kept.prescaler);
-        kept.value = value;
+                      KeptSplits& splits = SharedKeptSplits()) {
+    std::atomic<uint64_t>& slot = splits[value % kKeptSplits];
+    const uint64_t kept = slot.load(std::memory_order_relaxed);
+    if (static_cast<uint32_t>(kept) == value) {
+        divisor = static_cast<uint16_t>(kept >> 32);
+        prescaler = static_cast<uint8_t>(kept >> 48);
+        return;
     }
-    divisor = kept.divisor;
-    prescaler = kept.prescaler;
+    divisor = SplitCombinedValue(value, prescaler);
+    slot.store(value | uint64_t{divisor} << 32 | uint64_t{prescaler} << 48,
+               std::memory_order_relaxed);
 }
 
 // The register product d t p of the triple that CalcPrescaler gives for a combined value at
@@ -239,7 +241,7 @@ struct LegacyTimesClockRates {
 LegacyTimesClockRates LegacyRatesOf(uint32_t clock, uint32_t rate);
 
 // FindBestSettings' times clock for a rate (not 0) at clock, 0 when it refuses; the splits are
-// kept per thread.
+// kept (SharedKeptSplits).
 uint8_t CurrentTimesClockOf(uint32_t clock, uint32_t rate);
 
 // The rates up to it whose deviation depends on the rate itself.

@@ -83,7 +83,7 @@ uint8_t CurrentTimesClockOf(uint32_t clock, uint32_t rate) {
     }
     const uint32_t highest = HighestTimesClock(clock, rate);
     const uint32_t eightFold = clock * 8u;  // low 32 bits
-    KeptSplits& splits = ThreadKeptSplits();
+    KeptSplits& splits = SharedKeptSplits();
     BestTriple best;
     for (uint32_t t = highest; t >= kLowestTimesClock; --t) {
         const uint32_t denominator = rate * t;  // low 32 bits
@@ -190,7 +190,7 @@ uint32_t TallyCurrentUpTo10000(uint32_t clock, uint32_t first, uint32_t last, Su
     const uint32_t eightFold = clock * 8u;  // low 32 bits
     const LowRateBounds bounds{eightFold,
                                eightFold / static_cast<uint32_t>(kUnwrappedProduced + 1)};
-    KeptSplits& splits = ThreadKeptSplits();
+    KeptSplits& splits = SharedKeptSplits();
     TallyRateByRate(eightFold, first, end, tally,
                     [clock, &bounds, &splits](uint32_t rate, uint32_t atRate, uint32_t aboveRate) {
                         return LowRateTimesClock(clock, bounds, rate, atRate, aboveRate, splits);
