@@ -106,7 +106,8 @@ void CCrystalPage::Show(const WorkbenchInputs& inputs) {
     const auto ranksAlike = [](const WorkbenchInputs& a, const WorkbenchInputs& b) {
         return a.clockScale == b.clockScale && a.maxBaud == b.maxBaud &&
                a.link.frame.Name() == b.link.frame.Name() &&
-               a.link.crystalPpm == b.link.crystalPpm && a.link.farEndPpm == b.link.farEndPpm;
+               a.link.crystalPpm == b.link.crystalPpm && a.link.farEndPpm == b.link.farEndPpm &&
+               a.link.farEndSampling == b.link.farEndSampling;
     };
     if (m_model->rowCount() > 0 && !ranksAlike(inputs, m_ranked)) {
         SetStatus(UiText(kEarlier));

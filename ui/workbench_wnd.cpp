@@ -41,6 +41,10 @@ constexpr char kFarEndTip[] = QT_TRANSLATE_NOOP(
     "Veltrane",
     "Signed, positive when the far end is faster; left empty, the far end is not known and "
     "each end may be off by the square root of the receiver's tolerance");
+constexpr char kFarEndSamplingTip[] = QT_TRANSLATE_NOOP(
+    "Veltrane",
+    "How many times per bit the far end's receiver samples, 4 to 32; read while Far end (%) "
+    "holds a percentage, as a far-end UART receives at its own");
 
 struct InputField {
     const char* label;   // with its mnemonic
@@ -48,7 +52,7 @@ struct InputField {
     const char* widest;  // the widest value the box reads
 };
 
-constexpr std::array<InputField, 7> kFields = {
+constexpr std::array<InputField, 8> kFields = {
     {{QT_TRANSLATE_NOOP("Veltrane", "C&rystal (Hz):"),
       QT_TRANSLATE_NOOP("Veltrane", "Crystal frequency in Hz"), "4294967295"},
      {QT_TRANSLATE_NOOP("Veltrane", "Clock sc&ale:"), QT_TRANSLATE_NOOP("Veltrane", "Clock scale"),
@@ -62,7 +66,9 @@ constexpr std::array<InputField, 7> kFields = {
      {QT_TRANSLATE_NOOP("Veltrane", "Crystal pp&m:"),
       QT_TRANSLATE_NOOP("Veltrane", "Crystal tolerance in ppm"), "1000000"},
      {QT_TRANSLATE_NOOP("Veltrane", "Far &end (%):"),
-      QT_TRANSLATE_NOOP("Veltrane", "Far end's rate error in percent"), "-10.0000"}}};
+      QT_TRANSLATE_NOOP("Veltrane", "Far end's rate error in percent"), "-10.0000"},
+     {QT_TRANSLATE_NOOP("Veltrane", "Far end o&versampling:"),
+      QT_TRANSLATE_NOOP("Veltrane", "Far end's receiver oversampling"), "32"}}};
 
 // The width of a box that shows widest whole, with a digit to spare.
 int BoxWidth(const QLineEdit& edit, const QString& widest) {
@@ -197,6 +203,13 @@ void CWorkbenchWnd::BuildInputs(QWidget* box) {
     m_edits[kFarEnd]->setFixedWidth(
         std::max(m_edits[kFarEnd]->width(), BoxWidth(*m_edits[kFarEnd], UiText(kFarEndUnknown))));
     m_edits[kFarEnd]->setToolTip(UiText(kFarEndTip));
+    // A percentage far end's receiver; a far-end UART receives at its own, and with the far end
+    // unknown there is none to take.
+    m_edits[kFarEndSampling]->setText(QString::number(LinkConditions{}.farEndSampling));
+    m_edits[kFarEndSampling]->setToolTip(UiText(kFarEndSamplingTip));
+    m_edits[kFarEndSampling]->setEnabled(false);
+    connect(m_edits[kFarEnd], &QLineEdit::textChanged, this,
+            [this](const QString& text) { m_edits[kFarEndSampling]->setEnabled(!text.isEmpty()); });
 }
 
 void CWorkbenchWnd::Follow(uint32_t crystalHz, int32_t clockScale, uint32_t maxBaud,
@@ -236,12 +249,16 @@ bool CWorkbenchWnd::ReadInputs() {
     take(kFrame, ReadFrameValue(words(kFrame)), read.link.frame);
     take(kPpm, ReadPpmValue(words(kPpm)), read.link.crystalPpm);
     read.link.farEndPpm.reset();
+    read.link.farEndSampling = LinkConditions{}.farEndSampling;
     if (!text(kFarEnd).isEmpty()) {
         int32_t millionths = 0;
         take(kFarEnd, ReadFarEndValue(words(kFarEnd)), millionths);
         read.link.farEndPpm = millionths;
+        take(kFarEndSampling, ReadFarEndSamplingValue(words(kFarEndSampling)),
+             read.link.farEndSampling);
     } else {
         say(kFarEnd, QString());
+        say(kFarEndSampling, QString());
     }
     if (good &&
         CheckClockValue({read.crystalHz, read.clockScale, read.maxBaud}, ClockUse::Search)) {

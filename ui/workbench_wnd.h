@@ -83,7 +83,17 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    enum Input { kCrystal, kScale, kBound, kDesired, kFrame, kPpm, kFarEnd, kInputCount };
+    enum Input {
+        kCrystal,
+        kScale,
+        kBound,
+        kDesired,
+        kFrame,
+        kPpm,
+        kFarEnd,
+        kFarEndSampling,
+        kInputCount
+    };
 
     void BuildInputs(QWidget* box);
     void AddPage(CWorkbenchPage* page);

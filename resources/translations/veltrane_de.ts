@@ -817,5 +817,17 @@ Grün fern von den Kanten des Bits, rot an oder jenseits von ihnen.</translation
         <source>a receiver&apos;s oversampling, a whole number from 4 to 32</source>
         <translation>die Überabtastung eines Empfängers, eine ganze Zahl von 4 bis 32</translation>
     </message>
+    <message>
+        <source>How many times per bit the far end&apos;s receiver samples, 4 to 32; read while Far end (%) holds a percentage, as a far-end UART receives at its own</source>
+        <translation>Wie oft der Empfänger der Gegenstelle je Bit abtastet, 4 bis 32; gelesen, solange Gegenstelle (%) einen Prozentwert enthält, denn ein UART der Gegenstelle tastet mit seiner eigenen Überabtastung ab</translation>
+    </message>
+    <message>
+        <source>Far end o&amp;versampling:</source>
+        <translation>Abtastungen &amp;je Bit:</translation>
+    </message>
+    <message>
+        <source>Far end&apos;s receiver oversampling</source>
+        <translation>Überabtastung des Empfängers der Gegenstelle</translation>
+    </message>
 </context>
 </TS>

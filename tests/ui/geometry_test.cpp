@@ -220,6 +220,30 @@ private slots:
             QVERIFY2(group->fontMetrics().horizontalAdvance(group->title()) < group->width(),
                      qPrintable(group->title()));
         }
+        // The workbench's labels, on every page, each left of its box.
+        labels = 0;
+        CWorkbenchWnd workbench;
+        workbench.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&workbench));
+        for (int tab = 0; tab < workbench.Tabs()->count(); ++tab) {
+            workbench.Tabs()->setCurrentIndex(tab);
+            QApplication::processEvents();
+            for (const QLabel* label : workbench.findChildren<QLabel*>()) {
+                if (label->buddy() == nullptr || !label->isVisible()) {
+                    continue;
+                }
+                const QRect box(label->buddy()->mapTo(&workbench, QPoint(0, 0)),
+                                label->buddy()->size());
+                const QRect shownAt(label->mapTo(&workbench, QPoint(0, 0)), label->size());
+                const QString shown = label->text() + QStringLiteral(" at ") + Describe(shownAt) +
+                                      QStringLiteral(", box at ") + Describe(box);
+                QVERIFY2(label->sizeHint().width() <= label->width(), qPrintable(shown));
+                QVERIFY2(shownAt.right() < box.left(), qPrintable(shown));
+                ++labels;
+            }
+        }
+        // The configuration's 8 on each of the 6 pages, and the pages' own 8.
+        QCOMPARE(labels, 8 * 6 + 8);
     }
 };
 

@@ -26,6 +26,7 @@
 #include "tests/ui/mnemonics.h"
 #include "ui/dialog_builder.h"
 #include "ui/far_end_choice.h"
+#include "ui/frame_page.h"
 #include "ui/link_page.h"
 #include "ui/settings_page.h"
 #include "ui/veltrane_dlg.h"
@@ -189,6 +190,46 @@ private slots:
         QCOMPARE(workbench.Inputs().crystalHz, 72000000u);  // the tables keep the last good one
     }
 
+    // The far end's oversampling is a percentage far end's: its box is off and unread while
+    // the far end is unknown; on, a bad value is refused beside it as veltrane-calc refuses it.
+    void farEndSamplingIsReadWithAPercentage() {
+        CWorkbenchWnd workbench;
+        const auto box = [&workbench](const char* name) {
+            QLineEdit* found = nullptr;
+            for (QLineEdit* edit : workbench.findChildren<QLineEdit*>()) {
+                found = edit->accessibleName() == QLatin1String(name) ? edit : found;
+            }
+            return found;
+        };
+        const auto type = [&workbench](QLineEdit* edit, const char* text) {
+            edit->setText(QLatin1String(text));
+            emit edit->textEdited(edit->text());
+            workbench.WaitForTables();
+        };
+        QLineEdit* farEnd = box("Far end's rate error in percent");
+        QLineEdit* sampling = box("Far end's receiver oversampling");
+        QVERIFY(farEnd != nullptr && sampling != nullptr);
+        QVERIFY(!sampling->isEnabled());
+        QCOMPARE(sampling->text(), QStringLiteral("16"));
+        type(sampling, "33");
+        QVERIFY(sampling->accessibleDescription().isEmpty());
+        type(farEnd, "1.5");
+        QVERIFY(sampling->isEnabled());
+        QCOMPARE(
+            sampling->accessibleDescription(),
+            QStringLiteral("'33' is not a receiver's oversampling, a whole number from 4 to 32"));
+        QVERIFY(!workbench.Inputs().link.farEndPpm);  // the last configuration that read
+        type(sampling, "8");
+        QCOMPARE(workbench.Inputs().link.farEndPpm, std::optional<int32_t>(15000));
+        QCOMPARE(workbench.Inputs().link.farEndSampling, 8u);
+        // The frame is timed against it: received there at 8.
+        QVERIFY(workbench.FramePage()->Timing().has_value());
+        QCOMPARE(workbench.FramePage()->Timing()->towardsFarEnd.oversampling, 8u);
+        type(farEnd, "");
+        QVERIFY(!sampling->isEnabled());
+        QCOMPARE(workbench.Inputs().link.farEndSampling, 16u);
+    }
+
     void opensFromTheMenuAndFollowsCalculate() {
         CVeltraneDlg dlg;
         dlg.SetWorkbenchOpener(OpenLinkedWorkbench);
@@ -279,6 +320,17 @@ private:
             << QStringList{"72000000", "1", "18000000", "5594176"}
             << QStringList{"Rank settings by", "1", "Crystal tolerance in ppm", "50"} << 1
             << QStringList{"--alternatives=200", "--rank", "margin", "--ppm", "50", "5594176"}
+            << QByteArray(locale);
+        row("settings by margin against a far end 1.5 % fast that samples at 8")
+            << at72
+            << QStringList{"Rank settings by",
+                           "1",
+                           "Far end's rate error in percent",
+                           "1.5",
+                           "Far end's receiver oversampling",
+                           "8"}
+            << 1 << QStringList{"--alternatives=200", "--rank", "margin", "--far-end", "1.5",
+                                "--far-end-sampling", "8",      "115200"}
             << QByteArray(locale);
         row("settings against a far-end UART, by margin")
             << at72
