@@ -89,9 +89,9 @@ int RunDecodeMode(const CalcRun& run) {
         run.out.Write(line.EndObject().Text() + "\n");
         return kAllAccepted;
     }
-    const Report report =
-        WithFarEndUart(DecodeReport(clock, decoded), "nearestStandardRate", Audience::Everyone,
-                       link, decoded.nearestStandardRate, decoded.margin.farEnd);
+    const Report report = WithFarEndUart(DecodeReport(clock, decoded), "nearestStandardRate",
+                                         Audience::Everyone, link, decoded.nearestStandardRate,
+                                         decoded.margin.farEnd, FarEndHeaders::Table);
     run.out.Write((request.format == Format::Text ? FarEndSamplingText(link) : "") +
                   Render(Stated(report, request), request.format));
     return kAllAccepted;

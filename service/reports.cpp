@@ -122,7 +122,7 @@ void AddFarEnd(ReportRow& row, const FarEndCells& cells) {
 
 // A far-end UART as lines or columns of its own: its kind, clock, registers, exact rate,
 // deviation and whether it works only as a pair (IsPairOnly).
-ReportColumns FarEndUartColumns(Audience audience) {
+ReportColumns FarEndUartColumns(Audience audience, FarEndHeaders headers = FarEndHeaders::Lines) {
     ReportColumns columns{{"farEndKind", "Far End", Kind::Word, 8, audience},  // 16x-frac
                           {"farEndClock", "Far End Clock", Kind::Number, kRateWidth, audience}};
     for (ReportColumn column : FarEndColumns("Far End Registers", "Far End Baudrate",
@@ -131,6 +131,14 @@ ReportColumns FarEndUartColumns(Audience audience) {
         columns.push_back(column);
     }
     columns.push_back({"pairOnly", "Pair Only", Kind::Flag, kFlagWidth, audience});
+    if (headers == FarEndHeaders::Table) {
+        // ASCII, whatever the locale: std::tolower would follow it.
+        for (ReportColumn& column : columns) {
+            for (char& c : column.header) {
+                c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+            }
+        }
+    }
     return columns;
 }
 
@@ -287,12 +295,12 @@ Report RankingHeadReport(uint32_t desired, const LinkConditions& link,
 
 Report WithFarEndUart(Report report, const std::string& after, Audience audience,
                       const LinkConditions& link, uint32_t desired,
-                      const std::optional<FarEndSetting>& farEnd) {
+                      const std::optional<FarEndSetting>& farEnd, FarEndHeaders headers) {
     if (!link.farEndUart) {
         return report;
     }
     const std::ptrdiff_t at = PlaceAfter(report.columns, after);
-    const ReportColumns columns = FarEndUartColumns(audience);
+    const ReportColumns columns = FarEndUartColumns(audience, headers);
     report.columns.insert(report.columns.begin() + at, columns.begin(), columns.end());
     ReportRow cells;
     AddFarEndUart(cells, link, desired, farEnd);

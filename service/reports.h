@@ -38,12 +38,17 @@ void AddSettingsRows(Report& report, uint32_t clock, uint32_t desired,
 // link, the far end's own setting (farEnd; none when it does not produce the rate).
 Report RankingHeadReport(uint32_t desired, const LinkConditions& link,
                          const std::optional<FarEndSetting>& farEnd);
-// report with a far-end UART's columns (for audience) after the column keyed after, the far
-// end's setting for desired (farEnd) on every row, where link has a far-end UART; report as it
-// is without one. JSON gives the far end as an object of its own instead (WriteFarEnd).
+// How the far end's columns are headed for people: as the labels of lines ("Far End Clock")
+// or as a table's lowercase headers ("far end clock").
+enum class FarEndHeaders { Lines, Table };
+// report with a far-end UART's columns (for audience, headed as headers) after the column keyed
+// after, the far end's setting for desired (farEnd) on every row, where link has a far-end
+// UART; report as it is without one. JSON gives the far end as an object of its own instead
+// (WriteFarEnd).
 Report WithFarEndUart(Report report, const std::string& after, Audience audience,
                       const LinkConditions& link, uint32_t desired,
-                      const std::optional<FarEndSetting>& farEnd);
+                      const std::optional<FarEndSetting>& farEnd,
+                      FarEndHeaders headers = FarEndHeaders::Lines);
 
 // How many rates below a quarter of the clock each method reaches.
 struct CoverageCounts {

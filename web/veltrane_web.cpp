@@ -406,10 +406,10 @@ val Decode(const val& texts) {
     }
     const uint32_t clock = config.Clock();
     const DecodedRow decoded = DecodeRegisters(clock, registers, link);
-    return ReportObject(
-        WithFarEndUart(DecodeReport(clock, decoded), "nearestStandardRate", Audience::Everyone,
-                       link, decoded.nearestStandardRate, decoded.margin.farEnd),
-        false, FarEndSamplingText(link));
+    return ReportObject(WithFarEndUart(DecodeReport(clock, decoded), "nearestStandardRate",
+                                       Audience::Everyone, link, decoded.nearestStandardRate,
+                                       decoded.margin.farEnd, FarEndHeaders::Table),
+                        false, FarEndSamplingText(link));
 }
 
 // veltrane-calc --find-crystal --top count [RATE...]: the catalogue's crystals ranked for the
