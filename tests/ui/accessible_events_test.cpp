@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What a screen reader hears as the workbench's messages change. Offscreen, the platform's
-// accessibility is made active as a screen reader's bridge makes it on a desktop (activating
-// QAccessible alone only tells its observers), and every event Qt raises is recorded.
+// What a screen reader hears as the workbench's messages change, and what it reads walking the
+// pages and their tables. Offscreen, the platform's accessibility is made active as a screen
+// reader's bridge makes it on a desktop (activating QAccessible alone only tells its observers),
+// and every event Qt raises is recorded.
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
@@ -9,10 +10,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QTabWidget>
+#include <QTableView>
 #include <QtTest>
 #include <algorithm>
 #include <vector>
 
+#include "ui/link_page.h"
 #include "ui/workbench_wnd.h"
 
 namespace {
@@ -134,6 +139,70 @@ private slots:
         QVERIFY2(label->text().startsWith(start), qPrintable(label->text()));
         QTRY_VERIFY2(heard(), qPrintable(label->text()));
         QTRY_VERIFY(!workbench.IsPlotRunning());
+    }
+
+    // Pages by their names, verdicts by their words, and every table, empty or full, walked
+    // cell by cell without a complaint from Qt: first as the window opens, while its tables
+    // are still empty or filling, then once they are full, through the same interfaces.
+    void screenReadersWalkPagesAndTables() {
+        CWorkbenchWnd workbench;
+        workbench.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&workbench));
+        static QStringList warnings;
+        warnings.clear();
+        const QtMessageHandler old = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext&, const QString& message) {
+                if (type != QtDebugMsg && !message.contains(QLatin1String("propagateSizeHints"))) {
+                    warnings << message;
+                }
+            });
+        const auto restore = qScopeGuard([old] { qInstallMessageHandler(old); });
+        QStringList verdicts;
+        const auto walk = [&workbench, &verdicts] {
+            for (int tab = 0; tab < workbench.Tabs()->count(); ++tab) {
+                QWidget* page = workbench.Tabs()->widget(tab);
+                QCOMPARE(QAccessible::queryAccessibleInterface(page)->text(QAccessible::Name),
+                         workbench.Tabs()->tabText(tab).remove(QLatin1Char('&')));
+                workbench.Tabs()->setCurrentIndex(tab);
+                for (QTableView* view : page->findChildren<QTableView*>()) {
+                    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(view);
+                    for (int i = 0; i < table->childCount(); ++i) {
+                        QAccessibleInterface* cell = table->child(i);
+                        QVERIFY(cell != nullptr);
+                        const QString text = cell->text(QAccessible::Name);
+                        // A cell reads what its model holds now, not what it held when the
+                        // cell was first asked for.
+                        if (const QAccessibleTableCellInterface* at = cell->tableCellInterface()) {
+                            const QModelIndex index =
+                                view->model()->index(at->rowIndex(), at->columnIndex());
+                            const QString held = index.data(Qt::AccessibleTextRole).toString();
+                            QCOMPARE(text, held.isEmpty() ? index.data().toString() : held);
+                        }
+                        if (text == QStringLiteral("ok") || text == QStringLiteral("tight") ||
+                            text.contains(QChar(0x2713)) || text.startsWith(QLatin1Char('!'))) {
+                            verdicts << text;
+                        }
+                    }
+                }
+            }
+        };
+        walk();
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        workbench.WaitForTables();
+        workbench.LinkPage()->WaitForResult();
+        QTRY_VERIFY(!workbench.IsPlotRunning());
+        walk();
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+        QVERIFY(!verdicts.isEmpty());
+        for (const QString& verdict : verdicts) {
+            QVERIFY2(verdict == QStringLiteral("ok") || verdict == QStringLiteral("tight"),
+                     qPrintable(verdict));
+        }
     }
 };
 
