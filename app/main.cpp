@@ -22,9 +22,11 @@
 #endif
 
 #include "app/veltrane_app.h"
+#include "cli/thread_placement.h"
 #include "resources/version_notice.h"
 #include "service/algorithm_survey.h"
 #include "service/rate_service.h"
+#include "service/thread_pool.h"
 
 namespace {
 
@@ -204,6 +206,7 @@ int main(int argc, char** argv) {
     // after it, they kept the report box waiting. Without the font configuration to load,
     // the counts start after the application object.
     g_surveyThreads = static_cast<uint32_t>(std::max(1, QThread::idealThreadCount()));
+    g_placeNewThread = SpreadNewThread;  // as the calculator and the workbench spread theirs
     // Only for a plain start: with arguments the program may print and end before any window.
     const std::function<void()> loadFontConfiguration =
         argc == 1 ? FontConfigurationLoader() : std::function<void()>{};
