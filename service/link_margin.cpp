@@ -6,10 +6,12 @@
 #include <bit>
 #include <cmath>
 #include <numeric>
+#include <utility>
 
 #include "model/int128.h"
 #include "model/registers.h"
 #include "model/wide_integer.h"
+#include "service/number_text.h"
 
 namespace {
 
@@ -137,26 +139,59 @@ PassingRange UnknownFarEndRange(uint32_t t, uint32_t sampledBits, uint32_t ppm) 
     return {(ppm - e * slow) / (s * slow), (e * 1e6 - ppm) / (1e6 + ppm)};
 }
 
+// The sign of a / b - c / d for denominators above 0, exactly: the whole parts compared, then
+// the reciprocals of what is left (a continued fraction), with no product beyond the values.
+int CompareFractions(Int128 a, Int128 b, Int128 c, Int128 d) {
+    if ((a < 0) != (c < 0)) {
+        return a < 0 ? -1 : 1;
+    }
+    // Both at or above 0 from here, the order reversed for two negatives.
+    int sign = 1;
+    if (a < 0) {
+        a = -a;
+        c = -c;
+        sign = -1;
+    }
+    for (;;) {
+        const Int128 p = a / b;
+        const Int128 q = c / d;
+        if (p != q) {
+            return p < q ? -sign : sign;
+        }
+        a = a - p * b;
+        c = c - q * d;
+        if (a == 0 || c == 0) {
+            return a == c ? 0 : a == 0 ? -sign : sign;
+        }
+        // a / b against c / d, both below 1, is as d / c against b / a.
+        std::swap(a, d);
+        std::swap(b, c);
+    }
+}
+
 // The margin against a known far end, in percent: the smaller of phi h / (1 + c) - rho and
 // rho - phi / (h (1 - c)), with rho = r / desired and phi = f / desired, as exact fractions
-// over the common fD desired R (below 2^88), each rounded once (numerators below 2^117,
-// denominators below 2^119).
-double KnownFarEndMarginPercent(const ProducedRate& r, uint32_t desired, const ProducedRate& f,
-                                const Limit& h, uint32_t ppm) {
+// over the common fD desired R (below 2^88): numerators below 2^117, denominators below 2^119.
+// Nothing when this end's rate may be anything down to nothing (a crystal tolerance of 100 %).
+std::optional<ExactPercent> KnownFarEndMargin(const ProducedRate& r, uint32_t desired,
+                                              const ProducedRate& f, const Limit& h, uint32_t ppm) {
     const Int128 slow = Int128{kMillion} - ppm;  // 10^6 (1 - c)
     if (slow <= 0) {
-        return -HUGE_VAL;  // this end's rate may be anything down to nothing
+        return std::nullopt;
     }
     const Int128 fast = Int128{kMillion} + ppm;  // 10^6 (1 + c)
     const Int128 common = Int128{f.denominator} * desired * r.denominator;
     // The far end's and this end's rate over common: fN 10^6 R below 2^101, rN fD below 2^63.
     const Int128 far = Int128{f.numerator} * kMillion * r.denominator;
     const Int128 here = Int128{r.numerator} * f.denominator;
-    const double faster = RoundedQuotient(100 * (far * h.numerator - here * h.denominator * fast),
-                                          common * h.denominator * fast);
-    const double slower = RoundedQuotient(100 * (here * h.numerator * slow - far * h.denominator),
-                                          common * h.numerator * slow);
-    return std::min(faster, slower);
+    const ExactPercent faster{100 * (far * h.numerator - here * h.denominator * fast),
+                              common * h.denominator * fast};
+    const ExactPercent slower{100 * (here * h.numerator * slow - far * h.denominator),
+                              common * h.numerator * slow};
+    return CompareFractions(faster.numerator, faster.denominator, slower.numerator,
+                            slower.denominator) <= 0
+               ? faster
+               : slower;
 }
 
 // Where a fraction's ratios are clamped so that the ranking's sizes hold.
@@ -213,6 +248,12 @@ std::optional<FarEndRate> KnownFarEnd(const LinkConditions& conditions, uint32_t
         return FarEndRate{{uint64_t{desired} * scaled, kMillion}, conditions.farEndSampling};
     }
     return std::nullopt;
+}
+
+std::string PercentText(double percent, const std::optional<ExactPercent>& exact, int decimals,
+                        bool plusSign) {
+    return exact ? FractionText(exact->numerator, exact->denominator, decimals, plusSign)
+                 : DecimalText(percent, decimals, plusSign);
 }
 
 const char* VerdictName(LinkVerdict verdict) {
@@ -362,10 +403,15 @@ LinkMargin JudgeLink(uint32_t clock, const UartSettings& settings, uint32_t desi
         margin.marginPercent =
             100 * std::min(passing.highest - deviation, deviation - passing.lowest);
     } else {
-        margin.marginPercent = KnownFarEndMarginPercent(
-            rate, desired, far->rate, PairLimit(t, far->oversampling, sampled), ppm);
+        margin.exactMargin = KnownFarEndMargin(rate, desired, far->rate,
+                                               PairLimit(t, far->oversampling, sampled), ppm);
+        // Rounded once: the smaller of the two sides' roundings, as rounding keeps the order.
+        margin.marginPercent = margin.exactMargin ? RoundedQuotient(margin.exactMargin->numerator,
+                                                                    margin.exactMargin->denominator)
+                                                  : -HUGE_VAL;
     }
-    // The exact verdict decides the margin's sign where rounding would blur it.
+    // The exact verdict decides the margin's sign where rounding would blur it (the exact
+    // margin has that sign already).
     if (margin.verdict == LinkVerdict::Fails) {
         margin.marginPercent = std::min(margin.marginPercent, -1e-12);
     } else {

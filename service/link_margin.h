@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "model/exhaustive_search.h"
+#include "model/int128.h"
 #include "service/far_end.h"
 
 struct FrameFormat {
@@ -76,6 +77,17 @@ std::optional<FarEndRate> KnownFarEnd(const LinkConditions& conditions, uint32_t
                                       const std::optional<FarEndSetting>& uart);
 
 enum class LinkVerdict { Ok, Tight, Fails };
+
+// A signed number of percent as an exact fraction: numerator / denominator, the denominator
+// above 0 and below 2^119, |numerator| below 2^117.
+struct ExactPercent {
+    Int128 numerator = 0;
+    Int128 denominator = 1;
+};
+// A percentage with decimals digits after the point: from exact where it is known, else from
+// percent, its rounding (FractionText's and DecimalText's rule).
+std::string PercentText(double percent, const std::optional<ExactPercent>& exact, int decimals,
+                        bool plusSign = false);
 const char* VerdictName(LinkVerdict verdict);  // "ok", "tight", "fails"
 
 struct LinkMargin {
@@ -84,6 +96,10 @@ struct LinkMargin {
     int64_t errorNumerator = 0;     // e = errorNumerator / errorDenominator, exactly:
     uint64_t errorDenominator = 1;  // (8 clock - b R) / (b R)
     double marginPercent = 0;       // negative when it fails
+    // With the far end known (and this end's crystal tolerance below 100 %): the margin
+    // exactly, below 0 exactly when it fails; marginPercent is it rounded once, clamped below
+    // -10^-12 when it fails, for ranking and sorting.
+    std::optional<ExactPercent> exactMargin;
     LinkVerdict verdict = LinkVerdict::Fails;
     // The produced rate is the desired one exactly (with a far-end UART: the far end's rate).
     bool exact = false;

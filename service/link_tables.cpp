@@ -155,6 +155,7 @@ void CrystalTally::Add(uint32_t r, std::optional<LinkSetting> setting) {
     exact += setting && setting->margin.exact ? 1u : 0u;
     if (!any || Worse(m, margin)) {
         margin = m;
+        exactMargin = setting ? setting->margin.exactMargin : std::nullopt;
         rate = r;
         verdict = setting ? setting->margin.verdict : LinkVerdict::Fails;
         any = true;
@@ -218,10 +219,12 @@ std::vector<CrystalScore> CCrystalRanking::Ranked() const {
         score.exact = crystal.best.exact;
         score.worstRate = crystal.best.rate;
         score.worstMargin = crystal.best.margin;
+        score.worstMarginExact = crystal.best.exactMargin;
         score.worstVerdict = crystal.best.verdict;
         // The window's own search beside it.
         score.calculatorPasses = crystal.calculator.passes;
         score.calculatorWorstMargin = crystal.calculator.margin;
+        score.calculatorWorstMarginExact = crystal.calculator.exactMargin;
         scores.push_back(score);
     }
     // Ties keep the crystals' order, the last key of a plain sort of their positions: the same

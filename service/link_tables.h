@@ -66,10 +66,12 @@ struct CrystalScore {
     size_t passes = 0;  // rates with some setting that does not fail
     size_t exact = 0;   // rates some setting produces exactly
     uint32_t worstRate = 0;
-    std::optional<double> worstMargin;  // none when no setting reaches the worst rate
+    std::optional<double> worstMargin;             // none when no setting reaches the worst rate
+    std::optional<ExactPercent> worstMarginExact;  // it exactly, where known
     LinkVerdict worstVerdict = LinkVerdict::Ok;
     std::optional<size_t> calculatorPasses;       // the calculator's search: its passes and
     std::optional<double> calculatorWorstMargin;  // worst margin, none when it refuses a rate
+    std::optional<ExactPercent> calculatorWorstMarginExact;
 };
 
 // The worst of some rates' margins so far: none when a rate has no setting (then the first
@@ -79,6 +81,7 @@ struct CrystalTally {
     size_t exact = 0;
     uint32_t rate = 0;
     std::optional<double> margin;
+    std::optional<ExactPercent> exactMargin;  // the margin exactly, where known
     LinkVerdict verdict = LinkVerdict::Ok;
     bool any = false;
 

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "model/wide_integer.h"
+
 namespace {
 
 constexpr uint64_t kPowersOfTen[] = {1,      10,      100,      1000,      10000,
@@ -46,10 +48,27 @@ std::string HexText(uint64_t value, int digits) {
 
 std::string FractionText(Int128 numerator, Int128 denominator, int decimals, bool plusSign) {
     const bool negative = numerator < 0;
-    const Int128 scaled =
-        (negative ? -numerator : numerator) * static_cast<int64_t>(kPowersOfTen[decimals]);
-    // Half away from zero: (2 |n| 10^d + den) / (2 den), on the magnitude.
-    const Int128 magnitude = (scaled * 2 + denominator) / (denominator * 2);
+    const Int128 size = negative ? -numerator : numerator;
+    const auto unit = static_cast<int64_t>(kPowersOfTen[decimals]);
+    if (size < PowerOfTwo<100>() / unit) {
+        // Half away from zero: (2 |n| 10^d + den) / (2 den), on the magnitude.
+        return Composed(negative, (size * unit * 2 + denominator) / (denominator * 2), decimals,
+                        plusSign);
+    }
+    // A long division, a digit at a time: the remainder stays below the denominator, so ten
+    // times it fits.
+    Int128 magnitude = size / denominator;
+    Int128 remainder = size - magnitude * denominator;
+    for (int digit = 0; digit < decimals; ++digit) {
+        remainder = remainder * 10;
+        const Int128 next = remainder / denominator;
+        remainder = remainder - next * denominator;
+        magnitude = magnitude * 10 + next;
+    }
+    // Half away from zero: up where what is left is at least half the denominator.
+    if (remainder * 2 >= denominator) {
+        magnitude = magnitude + 1;
+    }
     return Composed(negative, magnitude, decimals, plusSign);
 }
 

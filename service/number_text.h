@@ -17,8 +17,9 @@
 std::string WholeText(uint64_t value);
 // Lowercase hex, zero-padded to digits: "00fa".
 std::string HexText(uint64_t value, int digits);
-// numerator / denominator (denominator above 0, |numerator| below 2^100 / 10^decimals) with
-// decimals (0 to 9) digits after the point; plusSign: a "+" before a value that is not negative.
+// numerator / denominator (denominator above 0 and below 2^123, |numerator| below 2^126,
+// |numerator / denominator| below 2^63) with decimals (0 to 9) digits after the point;
+// plusSign: a "+" before a value that is not negative.
 std::string FractionText(Int128 numerator, Int128 denominator, int decimals, bool plusSign = false);
 // A double's exact value, as above (one of 2^53 or more is whole, and written whole; one not
 // finite as inf or nan).

@@ -34,6 +34,7 @@ std::string MachineNumber(const ReportCell& cell) {
         case CellKind::Share:
             return PercentOf(cell.number, cell.denominator, 6, false);
         case CellKind::Percent:
+            return PercentText(cell.percent, cell.exactPercent, 6);
         case CellKind::Ratio:
             return DecimalText(cell.percent, 6);
         default:
@@ -112,11 +113,16 @@ ReportCell ReportCell::Share(uint64_t part, uint64_t whole) {
     return cell;
 }
 
-ReportCell ReportCell::Percentage(double percent) {
+ReportCell ReportCell::Percentage(double percent, const std::optional<ExactPercent>& exact) {
     ReportCell cell;
     cell.kind = CellKind::Percent;
     cell.percent = percent;
+    cell.exactPercent = exact;
     return cell;
+}
+
+ReportCell ReportCell::MarginOf(const LinkMargin& margin) {
+    return Percentage(margin.marginPercent, margin.exactMargin);
 }
 
 ReportCell ReportCell::RatioOf(double ratio) {
@@ -162,7 +168,7 @@ std::string CellText(const ReportCell& cell, const char* none) {
         case CellKind::Share:
             return PercentOf(cell.number, cell.denominator, 3, false) + " %";
         case CellKind::Percent:
-            return DecimalText(cell.percent, 3, true) + " %";
+            return PercentText(cell.percent, cell.exactPercent, 3, true) + " %";
         case CellKind::Ratio:
             return DecimalText(cell.percent, 6);
         case CellKind::Verdict:

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ struct ReportCell {
     int64_t numerator = 0;     // Deviation: numerator / denominator
     uint64_t denominator = 1;  // Deviation; Share: the whole
     double percent = 0;        // Percent
+    // Percent: the exact value percent was rounded from, where known (a margin against a known
+    // far end), and shown from.
+    std::optional<ExactPercent> exactPercent;
     LinkVerdict verdict = LinkVerdict::Fails;
     std::string word;  // Word
 
@@ -44,7 +48,10 @@ struct ReportCell {
     static ReportCell Produced(const ProducedRate& rate);
     static ReportCell Deviation(int64_t numerator, uint64_t denominator);
     static ReportCell Share(uint64_t part, uint64_t whole);
-    static ReportCell Percentage(double percent);
+    static ReportCell Percentage(double percent,
+                                 const std::optional<ExactPercent>& exact = std::nullopt);
+    // A setting's margin: marginPercent, shown from exactMargin where there is one.
+    static ReportCell MarginOf(const LinkMargin& margin);
     static ReportCell RatioOf(double ratio);
     static ReportCell Judged(LinkVerdict verdict);
     static ReportCell Text(std::string word);

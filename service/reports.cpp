@@ -85,7 +85,7 @@ void AddJudgement(ReportRow& row, uint32_t clock, const UartSettings* settings,
     }
     row.push_back(Cell::Produced(ProducedRateOf(clock, *settings)));
     row.push_back(Cell::Deviation(margin->errorNumerator, margin->errorDenominator));
-    row.push_back(margin->judged ? Cell::Percentage(margin->marginPercent) : Cell::Empty());
+    row.push_back(margin->judged ? Cell::MarginOf(*margin) : Cell::Empty());
     row.push_back(margin->judged ? Cell::Judged(margin->verdict) : Cell::Empty());
 }
 
@@ -236,7 +236,7 @@ void AddExhaustiveRow(Report& report, uint32_t clock, uint32_t desired,
     if (found) {
         row.push_back(Cell::Produced(ProducedRateOf(clock, result.best)));
         row.push_back(Cell::Deviation(margin.errorNumerator, margin.errorDenominator));
-        row.push_back(Cell::Percentage(margin.marginPercent));
+        row.push_back(Cell::MarginOf(margin));
         row.push_back(Cell::Judged(margin.verdict));
     } else {
         row.insert(row.end(), ExhaustiveJudgementColumns().size(), Cell::Empty());
@@ -278,9 +278,8 @@ void AddSettingsRows(Report& report, uint32_t clock, uint32_t desired,
                     Cell::Text("x" + PrescalerFactor(s.prescaler)),
                     Cell::Produced(ProducedRateOf(clock, s)),
                     Cell::Deviation(margin.errorNumerator, margin.errorDenominator),
-                    Cell::Percentage(margin.tolerancePercent),
-                    Cell::Percentage(margin.marginPercent), Cell::Judged(margin.verdict),
-                    Cell::YesNo(calculatorChoice == s)});
+                    Cell::Percentage(margin.tolerancePercent), Cell::MarginOf(margin),
+                    Cell::Judged(margin.verdict), Cell::YesNo(calculatorChoice == s)});
     }
 }
 
@@ -411,7 +410,7 @@ Report DecodeReport(uint32_t clock, const DecodedRow& decoded) {
     row.push_back(Cell::Whole(decoded.nearestStandardRate));
     row.push_back(Cell::Deviation(margin.errorNumerator, margin.errorDenominator));
     row.push_back(Cell::Percentage(margin.tolerancePercent));
-    row.push_back(Cell::Percentage(margin.marginPercent));
+    row.push_back(Cell::MarginOf(margin));
     row.push_back(Cell::Judged(margin.verdict));
     report.Add(std::move(row));
     return report;
@@ -484,10 +483,12 @@ Report CrystalReport(const std::vector<CrystalScore>& scores, size_t rateCount, 
             {Cell::Whole(i + 1), Cell::Whole(s.crystalHz), Cell::Whole(s.clock),
              Cell::Whole(s.passes), Cell::Whole(rateCount), Cell::Whole(s.exact),
              Cell::Whole(s.worstRate),
-             s.worstMargin ? Cell::Percentage(*s.worstMargin) : Cell::Empty(),
+             s.worstMargin ? Cell::Percentage(*s.worstMargin, s.worstMarginExact) : Cell::Empty(),
              Cell::Judged(s.worstVerdict),
              s.calculatorPasses ? Cell::Whole(*s.calculatorPasses) : Cell::Empty(),
-             s.calculatorWorstMargin ? Cell::Percentage(*s.calculatorWorstMargin) : Cell::Empty()});
+             s.calculatorWorstMargin
+                 ? Cell::Percentage(*s.calculatorWorstMargin, s.calculatorWorstMarginExact)
+                 : Cell::Empty()});
     }
     return report;
 }
@@ -537,7 +538,7 @@ void AddPairRow(Report& report, bool withFarEnd, uint32_t clock, uint32_t desire
         row.push_back(margin.ratio ? Cell::RatioOf(*margin.ratio) : Cell::Empty());
         row.push_back(Cell::Judged(margin.towardsFarEnd));
         row.push_back(Cell::Judged(margin.fromFarEnd));
-        row.push_back(Cell::Percentage(margin.marginPercent));
+        row.push_back(Cell::MarginOf(margin));
         row.push_back(Cell::Judged(margin.verdict));
     }
     report.Add(std::move(row));
@@ -608,7 +609,7 @@ bool AddTimingRows(Report& setting, Report& bits, uint32_t clock, uint32_t desir
         const LinkMargin margin = JudgeLink(clock, *settings, desired, link);
         row.push_back(Cell::Produced(ProducedRateOf(clock, *settings)));
         row.push_back(Cell::Produced(timing->farEndRate));
-        row.push_back(Cell::Percentage(margin.marginPercent));
+        row.push_back(Cell::MarginOf(margin));
         row.push_back(Cell::Judged(margin.verdict));
     } else {
         row.push_back(settings ? Cell::Produced(ProducedRateOf(clock, *settings)) : Cell::Empty());

@@ -195,12 +195,12 @@ void CFramePage::Draw(const QString& from) {
                                        QString::number(c.desired), from);
         if (m_timing) {
             const LinkMargin margin = JudgeLink(c.clock, s, c.desired, c.link);
-            summary +=
-                QLatin1Char('\n') +
-                UiText(kLink).arg(QString::fromStdString(c.link.frame.Name()),
-                                  ShownCell(ReportCell::Produced(m_timing->farEndRate)),
-                                  VerdictText(margin.verdict),
-                                  QString::fromStdString(DecimalText(margin.marginPercent, 3)));
+            summary += QLatin1Char('\n') +
+                       UiText(kLink).arg(QString::fromStdString(c.link.frame.Name()),
+                                         ShownCell(ReportCell::Produced(m_timing->farEndRate)),
+                                         VerdictText(margin.verdict),
+                                         QString::fromStdString(PercentText(
+                                             margin.marginPercent, margin.exactMargin, 3)));
         } else {
             summary += QLatin1Char('\n') + UiText(kNotTimed).arg(c.desired);
         }

@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <string>
 
 #include "service/link_margin.h"
+#include "service/number_text.h"
+#include "service/report.h"
 #include "tests/reference/exact_settings.h"
 #include "tests/support.h"
 
@@ -126,8 +129,7 @@ TEST(LinkMarginTest, MarginIsTheDistanceToTheNearerEdge) {
 
 // Against a known far end the margin is a fraction of whole numbers: it is the double nearest
 // it, whichever clock and registers make the rate. -1.5169125 % lies half a unit of the sixth
-// decimal from two prints, so the double's side of it decides the CSV (-1.516913, as the exact
-// value rounds); each expected value is that fraction, divided once.
+// decimal from two prints; each expected value is that fraction, divided once.
 TEST(LinkMarginTest, KnownFarEndMarginIsTheNearestDouble) {
     LinkConditions percentage{*ParseFrameFormat("9E1"), 0, 51686, std::nullopt};
     percentage.farEndSampling = 14;  // t = 12 decides: H = 288 / 278
@@ -158,6 +160,102 @@ TEST(LinkMarginTest, KnownFarEndMarginIsTheNearestDouble) {
         const LinkMargin margin = JudgeLink(c.clock, c.settings, c.desired, c.link);
         EXPECT_EQ(margin.marginPercent, c.numerator / c.denominator) << c.name;
     }
+}
+
+// numerator / denominator (denominator above 0) rounded half away from zero at decimals, by a
+// long division a digit at a time.
+std::string LongDivisionText(Int128 numerator, Int128 denominator, int decimals, bool plusSign) {
+    const bool negative = numerator < 0;
+    Int128 remainder = negative ? -numerator : numerator;
+    const Int128 whole = remainder / denominator;
+    remainder = remainder - whole * denominator;
+    std::string digits;
+    for (int i = 0; i < decimals; ++i) {
+        remainder = remainder * 10;
+        const Int128 digit = remainder / denominator;
+        remainder = remainder - digit * denominator;
+        digits += static_cast<char>('0' + static_cast<int>(digit));
+    }
+    std::string text = std::to_string(static_cast<uint64_t>(whole));
+    if (remainder * 2 >= denominator) {
+        // Up by one unit of the last digit, carrying into the whole part.
+        size_t i = digits.size();
+        while (i > 0 && digits[i - 1] == '9') {
+            digits[--i] = '0';
+        }
+        if (i > 0) {
+            ++digits[i - 1];
+        } else {
+            text = std::to_string(static_cast<uint64_t>(whole) + 1);
+        }
+    }
+    return (negative ? "-" : plusSign ? "+" : "") + text + "." + digits;
+}
+
+// Against a known far end the margin is printed as its exact fraction rounds, whichever side of
+// a half its double lies: random settings, half of them producing the desired rate exactly so
+// that the margin is often a half at the decimals shown. The fraction itself is checked against
+// the independent long-double judge.
+TEST(LinkMarginTest, KnownFarEndMarginPrintsAsItsExactValueRounds) {
+    std::mt19937 random(29);
+    std::uniform_int_distribution<uint32_t> divisors(1, 60);
+    std::uniform_int_distribution<uint32_t> timesClocks(4, 16);
+    std::uniform_int_distribution<uint32_t> prescalers(8, 255);
+    std::uniform_int_distribution<uint32_t> clocks(1000000, 100000000);
+    std::uniform_int_distribution<int32_t> farEnds(-100000, 100000);
+    std::uniform_int_distribution<uint32_t> ppms(0, 2000);
+    CReportRenderer csvRows({{"m", "m", CellKind::Percent, 0}}, ReportFormat::Csv);
+    size_t doubleWouldMiss = 0;
+    for (int i = 0; i < 4000; ++i) {
+        const UartSettings s{static_cast<uint16_t>(divisors(random)),
+                             static_cast<uint8_t>(timesClocks(random)),
+                             static_cast<uint8_t>(prescalers(random))};
+        uint32_t clock = clocks(random);
+        auto desired = static_cast<uint32_t>(8 * uint64_t{clock} / s.Registers());
+        if (i % 2 == 0) {
+            desired = desired / 8 * 8;  // then this clock produces it exactly
+            clock = static_cast<uint32_t>(uint64_t{desired} * s.Registers() / 8);
+        }
+        if (desired == 0) {
+            continue;
+        }
+        LinkConditions link;
+        link.frame.dataBits = static_cast<uint8_t>(5 + i % 5);
+        link.frame.parity = i % 3 == 0 ? 'E' : 'N';
+        link.crystalPpm = i % 4 < 2 ? 0 : ppms(random);
+        if (i % 8 < 6) {
+            link.farEndPpm = farEnds(random);
+            link.farEndSampling = timesClocks(random);
+        } else {
+            link.farEndUart = FarEndUart{FarEndKind::Plain16, clocks(random)};
+        }
+        const LinkMargin margin = JudgeLink(clock, s, desired, link);
+        if (!margin.judged) {
+            continue;
+        }
+        ASSERT_TRUE(margin.exactMargin) << i;
+        const ExactPercent& exact = *margin.exactMargin;
+        EXPECT_EQ(exact.numerator < 0, margin.verdict == LinkVerdict::Fails) << i;
+        if (!link.farEndUart) {
+            const plain::Link reference{link.frame.SampledBits(), link.crystalPpm,
+                                        desired * (1 + *link.farEndPpm / 1e6L),
+                                        link.farEndSampling};
+            EXPECT_NEAR(
+                static_cast<double>(exact.numerator) / static_cast<double>(exact.denominator),
+                plain::MarginPercent(clock, desired, reference,
+                                     {s.divisor, s.timesClock, s.prescaler}),
+                1e-9)
+                << i;
+        }
+        const ReportCell cell = ReportCell::MarginOf(margin);
+        const std::string text = LongDivisionText(exact.numerator, exact.denominator, 3, true);
+        const std::string csv = LongDivisionText(exact.numerator, exact.denominator, 6, false);
+        EXPECT_EQ(CellText(cell), text + " %") << i;
+        EXPECT_EQ(csvRows.Row({cell}), csv + "\r\n") << i;
+        doubleWouldMiss += DecimalText(margin.marginPercent, 6) != csv ? 1u : 0u;
+    }
+    // The halves where the double lies on the zero side are met.
+    EXPECT_GT(doubleWouldMiss, 0u);
 }
 
 // Each direction by its receiver: a far end at 8-fold oversampling takes less than this end.
