@@ -13,13 +13,25 @@ constexpr uint32_t kLowestCutValue = 524281;          // a combined value below 
 
 // The lowest rate at which a triple with a cut divisor produces a rate whose 100-fold value
 // wraps, or 0 when none does. Only rates with 2C / b >= kLowestCutValue can cut a divisor.
+//
+// Few triples can, and only those are split. A produced rate 8C / (d t p) above
+// kMaxExactProduced needs d t p <= R = 8C / (kMaxExactProduced + 1), at most 99. The split of a
+// combined value V ends at a value v from V to V + 7 (a multiple of 8 always splits) that its
+// prescaler p divides, and keeps the low 16 bits of v / p as the divisor d, so d p = v mod
+// 65536 p, which leaves v's remainder mod 65536. A d p of at most R / t (far below 65536) is
+// then v mod 65536 itself: some v from V to V + 7 must have v mod 65536 <= R / t, that is
+// (V + 7) mod 65536 <= R / t + 7.
 uint32_t FirstWrappingCutRate(uint32_t clock) {
-    const uint32_t lastCutRate = static_cast<uint32_t>(uint64_t{clock} * 2 / kLowestCutValue);
     const uint32_t eightFold = clock * 8u;  // fits: clock <= kMaxExactClock
-    for (uint32_t rate = 1; rate <= lastCutRate; ++rate) {
-        for (uint32_t t = 16; t >= 4; --t) {
-            if (uint64_t{eightFold} / (uint64_t{rate} * t) < kLowestCutValue) {
-                continue;  // the split keeps the divisor whole: p < 9/8 rate
+    // rate x t at most this gives a combined value of kLowestCutValue or more.
+    const uint32_t lastCutProduct = eightFold / kLowestCutValue;
+    const uint32_t mostRegisters = eightFold / (kMaxExactProduced + 1);
+    for (uint32_t rate = 1; rate <= lastCutProduct / 4; ++rate) {
+        // A higher times clock gives a lower value, whose split keeps the divisor whole.
+        for (uint32_t t = std::min(16u, lastCutProduct / rate); t >= 4; --t) {
+            const uint32_t value = eightFold / (rate * t);
+            if (((value + 7) & 0xFFFFu) > mostRegisters / t + 7) {
+                continue;  // d t p > R: the produced rate stays exact
             }
             uint16_t divisor = 0;
             uint8_t prescaler = 0;

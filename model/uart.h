@@ -42,7 +42,7 @@
 bool IsClockInExactDomain(uint32_t crystalHz, int32_t clockScale, uint32_t maxBaud);
 // The highest rate B up to which every search at this effective clock is exact (see above);
 // 0 when C x 8 wraps. Computed once per clock and thread; a new clock above 171,798,691 Hz
-// costs up to about 27,000 combined values.
+// costs up to about 13,000 combined values, of which about one in 2,000 is split.
 uint32_t HighestExactRate(uint32_t clock);
 // Whether an effective clock is exact for the rates up to highestRate.
 bool IsEffectiveClockExact(uint32_t clock, uint32_t highestRate);

@@ -219,6 +219,21 @@ TEST_P(ExactLimitTest, SearchIsExactUpToTheLimit) {
     }
 }
 
+// Where the domain ends above 171,798,691 Hz, against every triple of the rates up to 4096: at
+// a spread of clocks, the highest, and clocks where a cut divisor's produced rate wraps.
+TEST(HighestExactRateTest, EndsBeforeTheFirstWrappingTriple) {
+    std::vector<uint32_t> clocks = {238292707, 317985534, 366281187, 407573191,
+                                    487593553, 533749752, 536870911};
+    for (uint32_t clock = 171798692; clock <= 536870911 - 15211258; clock += 15211258) {
+        clocks.push_back(clock);
+    }
+    for (const uint32_t clock : clocks) {
+        const uint32_t wrapping = plain::FirstWrappingRate(clock);
+        const uint32_t expected = wrapping == 0 ? 38177487 : wrapping - 1;
+        EXPECT_EQ(HighestExactRate(clock), expected) << "clock " << clock;
+    }
+}
+
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Clocks, ExactLimitTest,

@@ -150,6 +150,22 @@ bool FindBestSettings(const Config& config, uint32_t rate, Settings& settings) {
     return best != 0xFFFFFFFFu;
 }
 
+uint32_t FirstWrappingRate(uint32_t clock) {
+    for (uint32_t rate = 1; rate <= 4096; ++rate) {
+        for (uint32_t t = 4; t <= 16; ++t) {
+            Settings s;
+            if (!Calc(clock, rate, t, s) || s.divisor == 0) {
+                continue;
+            }
+            const uint64_t p = uint64_t{clock} * 8 / (uint64_t{s.divisor} * t * s.prescaler);
+            if (100 * p > UINT32_MAX) {
+                return rate;
+            }
+        }
+    }
+    return 0;
+}
+
 bool FindBestSettingsWide(uint64_t clock, uint32_t rate, Settings& settings) {
     if (rate == 0 || clock < 4 * uint64_t{rate}) {
         return false;

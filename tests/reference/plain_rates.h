@@ -42,6 +42,10 @@ bool FindBestSettings(const Config& config, uint32_t rate, Settings& settings);
 // cuts on purpose (the divisor to 16 bits, the deviation of an overstated ratio): the true
 // results, which the 32-bit search must equal inside its exact domain.
 bool FindBestSettingsWide(uint64_t clock, uint32_t rate, Settings& settings);
+// The lowest rate up to 4096 for which the 32-bit search at clock (at most 536870911 Hz) forms
+// a triple whose produced rate, times 100, exceeds 32 bits, or 0 for none: every times clock of
+// every rate tried, its produced rate worked out in 64 bits.
+uint32_t FirstWrappingRate(uint32_t clock);
 // The legacy algorithm, leaving the outputs as it does.
 uint8_t LegacyFindSettings(const Config& config, uint32_t rate, Settings& settings);
 // The rate query with the neighbour searches stepping one rate at a time.
