@@ -11,6 +11,16 @@ KeptSplits& SharedKeptSplits() {
     return splits;
 }
 
+uint8_t KeepSplitStep(uint32_t value, KeptSplits& splits) {
+    uint8_t prescaler = 0;
+    const uint32_t divisor = SplitCombinedValue(value, prescaler);
+    const uint32_t split = divisor * prescaler;  // V to V + 7: no divisor is cut here
+    for (uint32_t next = value; next <= split && next < kDirectSplitsEnd; ++next) {
+        splits.steps[next].store(static_cast<uint8_t>(split - next + 1), std::memory_order_relaxed);
+    }
+    return static_cast<uint8_t>(split - value + 1);
+}
+
 CStretchFinder::CStretchFinder(uint32_t clock)
     : m_clock(clock), m_refused(RefusedRates::Of(clock)) {}
 

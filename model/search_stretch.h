@@ -118,13 +118,25 @@ constexpr uint32_t kHighestUnwrappedClock = UINT32_MAX / 8;  // 536,870,911 Hz
 
 // CUart950::SplitDivisor depends on the combined value alone, and the runs of the low rates,
 // one rate each, split the same values again and again (at 18 MHz the 130,000 runs of the
-// rates up to 10000 have 17,960 values): the last split of each slot of values is kept, in one
-// table that every thread shares. Each times clock meets a value at a rate of its own, often in
-// another thread's block of rates, and kept per thread, four threads split 60 % more values
-// than one. A slot is one atomic word, the value with its split (0: none kept), so that a thread
-// reads a whole split or none; which of two threads' splits a slot keeps makes no difference.
+// rates up to 10000 have 17,960 values): the splits are kept, in one table that every thread
+// shares. Each times clock meets a value at a rate of its own, often in another thread's block
+// of rates, and kept per thread, four threads split 60 % more values than one. Which of two
+// threads' splits a place keeps makes no difference.
+//
+// The counts need of a split only its register product, and below kDirectSplitsEnd a split
+// cuts no divisor (a prescaler is at least 7, so the divisor is at most (2^18 + 7) / 7) and
+// multiplies back to the value it moved up to, V to V + 7: there a byte per value keeps that
+// step, 0 until the value is first met (1 + the step after), so that a value's place is fixed
+// and the dense rates' values (from about 3,500 to 40,000 at 200 MHz) do not thrash. Beyond it,
+// and where the divisor and prescaler themselves are wanted, a hashed slot keeps the last split
+// of its values: one atomic word, the value with its split (0: none kept), so that a thread
+// reads a whole split or none.
+constexpr uint32_t kDirectSplitsEnd = uint32_t{1} << 18;
 constexpr size_t kKeptSplits = size_t{1} << 14;
-using KeptSplits = std::array<std::atomic<uint64_t>, kKeptSplits>;
+struct KeptSplits {
+    std::array<std::atomic<uint8_t>, kDirectSplitsEnd> steps{};  // by value, from 256 up
+    std::array<std::atomic<uint64_t>, kKeptSplits> slots{};      // by value mod kKeptSplits
+};
 
 // The kept splits of every thread.
 KeptSplits& SharedKeptSplits();
@@ -132,7 +144,7 @@ KeptSplits& SharedKeptSplits();
 // SplitCombinedValue of a value above 255, kept.
 inline void SplitKept(uint32_t value, uint16_t& divisor, uint8_t& prescaler,
                       KeptSplits& splits = SharedKeptSplits()) {
-    std::atomic<uint64_t>& slot = splits[value % kKeptSplits];
+    std::atomic<uint64_t>& slot = splits.slots[value % kKeptSplits];
     const uint64_t kept = slot.load(std::memory_order_relaxed);
     if (static_cast<uint32_t>(kept) == value) {
         divisor = static_cast<uint16_t>(kept >> 32);
@@ -144,6 +156,10 @@ inline void SplitKept(uint32_t value, uint16_t& divisor, uint8_t& prescaler,
                std::memory_order_relaxed);
 }
 
+// 1 + the step of a value from 256 up to kDirectSplitsEnd not yet kept, which it keeps, with
+// those of the values after it up to the one it moved to: they move to the same one.
+uint8_t KeepSplitStep(uint32_t value, KeptSplits& splits);
+
 // The register product d t p of the triple that CalcPrescaler gives for a combined value at
 // times clock t, 0 where there is none to judge (a value below 8, a divisor cut to 0).
 inline uint32_t TripleProduct(uint32_t combined, uint32_t t, KeptSplits& splits) {
@@ -152,6 +168,13 @@ inline uint32_t TripleProduct(uint32_t combined, uint32_t t, KeptSplits& splits)
     }
     if (combined <= 255) {
         return t * combined;  // divisor 1, prescaler V
+    }
+    if (combined < kDirectSplitsEnd) {
+        uint32_t kept = splits.steps[combined].load(std::memory_order_relaxed);
+        if (kept == 0) {
+            kept = KeepSplitStep(combined, splits);
+        }
+        return t * (combined + kept - 1u);
     }
     uint16_t divisor = 0;
     uint8_t prescaler = 0;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -265,6 +266,26 @@ TEST(DenseRateTallies, AgreeWithThePlainLoopAtManyClocks) {
             TallySearchAnswers(SearchKind::Current, clock, from, to, part);
             ASSERT_TRUE(SameTally(part, PlainTally(clock, from, to, false)))
                 << "clock " << clock << ", rates " << from << " to " << to;
+        }
+    }
+}
+
+// The kept register products against the split itself, over every value a byte keeps and some
+// beyond it, kept in slots: met rising, where a value's step is mostly kept by a value below it,
+// and falling, where each is split on its own; then met again, kept.
+TEST(KeptSplits, ProductsAreTheSplitsOwn) {
+    for (const bool rising : {true, false}) {
+        const auto splits = std::make_unique<KeptSplits>();
+        for (int round = 0; round < 2; ++round) {
+            for (uint32_t i = 256; i < kDirectSplitsEnd + 2000; ++i) {
+                const uint32_t value = rising ? i : kDirectSplitsEnd + 2255 - i;
+                const uint32_t t = kLowestTimesClock + value % 13;
+                uint8_t prescaler = 0;
+                const uint32_t divisor = SplitCombinedValue(value, prescaler);
+                ASSERT_EQ(TripleProduct(value, t, *splits), divisor * t * prescaler)
+                    << "value " << value << (rising ? " rising" : " falling") << ", round "
+                    << round;
+            }
         }
     }
 }
