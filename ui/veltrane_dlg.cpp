@@ -87,7 +87,9 @@ void CVeltraneDlg::CenterOnScreen() {
 }
 
 bool CVeltraneDlg::OnInitDialog() {
-    AppendAboutEntry();
+    if (m_controlsMade) {
+        AppendAboutEntry();
+    }
     setWindowIcon(m_hIcon);  // one icon for the big and the small size; the report takes it too
     if (m_controlsMade) {
         StartPicture();
@@ -103,9 +105,11 @@ bool CVeltraneDlg::OnInitDialog() {
         return true;
     }
     // Made while the report is shown, the controls cost the report nothing: on one core their
-    // making took as long as the survey's counts, and came before the report.
+    // making took as long as the survey's counts, and came before the report. The window's menu,
+    // of no use before the window shows, comes with them.
     AfxMessageBox(this, QString::fromStdString(report), [this] {
         MakeControls();
+        AppendAboutEntry();
         StartPicture();
         ConfigureSurveyClock();  // as the survey, after the Calculate, leaves the model
     });

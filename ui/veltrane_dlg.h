@@ -30,8 +30,8 @@ public:
     int DoModal();
     // The start-up sequence: About entry, icons, 18 MBaud preset, one Calculate and the survey
     // report, all before the window is first shown. With the controls made while the report is
-    // shown, the preset and the Calculate come with them, and the survey's clock is set again
-    // after them, as the survey leaves it.
+    // shown, the About entry, the preset and the Calculate come with them, and the survey's clock
+    // is set again after them, as the survey leaves it.
     bool OnInitDialog();
 
     void OnCalculate();

@@ -89,6 +89,7 @@ struct StartRun {
     QWidget* focusWhenShown = nullptr;
     QWidget* close = nullptr;
     QStringList fields;  // the three inputs and the six results
+    QStringList menu;    // the window menu's entries, a separator as an empty text
     uint32_t clockAfter = 0;
 };
 
@@ -124,6 +125,11 @@ StartRun RunStart(CVeltraneDlg::ControlsMade made) {
         run.fields << GetDlgItemText(dlg, id);
     }
     run.fields << Results(dlg);
+    if (const QMenu* menu = dlg.GetSystemMenu()) {
+        for (const QAction* item : menu->actions()) {
+            run.menu << item->text();
+        }
+    }
     run.clockAfter = GetModuleClock();
     return run;
 }
@@ -170,7 +176,8 @@ private slots:
         QCOMPARE(GetDlgItemText(dlg, IDC_DESIRED_BAUD), QStringLiteral("18000000"));
         QCOMPARE(Results(dlg), (QStringList{"18000000", "0001", "04", "08", "N/A", "N/A"}));
         QCOMPARE(g_maxBaud, 18000000u);
-        QVERIFY(!dlg.windowIcon().isNull());
+        // The application icon's two images.
+        QCOMPARE(dlg.windowIcon().availableSizes(), (QList<QSize>{QSize(16, 16), QSize(32, 32)}));
 
         const QList<QAction*> items = dlg.GetSystemMenu()->actions();
         QCOMPARE(items.size(), 5);
@@ -323,8 +330,8 @@ private slots:
     }
 
     // The report comes first, centred on the screen where the window will appear, with the
-    // window's icon; the window follows it with the start-up picture and the focus on Close, and
-    // the model is left at the survey's clock. Alike whenever the controls are made.
+    // window's icon; the window follows it with the start-up picture, its menu and the focus on
+    // Close, and the model is left at the survey's clock. Alike whenever the controls are made.
     void modalRunStartsAfterReportWithFocusOnClose_data() {
         QTest::addColumn<CVeltraneDlg::ControlsMade>("made");
         QTest::newRow("controls made at once") << CVeltraneDlg::ControlsMade::AtOnce;
@@ -341,6 +348,8 @@ private slots:
         QCOMPARE(run.focusWhenShown, run.close);
         QCOMPARE(run.fields, (QStringList{"72000000", "1", "18000000", "18000000", "0001", "04",
                                           "08", "N/A", "N/A"}));
+        QCOMPARE(run.menu, (QStringList{"&Close", "Copy &Results", "&Workbench...", QString(),
+                                        "&About Veltrane..."}));
         QCOMPARE(run.clockAfter, 18000000u);
         const QPoint offset =
             run.reportCentre - QGuiApplication::primaryScreen()->availableGeometry().center();
