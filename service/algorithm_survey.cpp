@@ -190,31 +190,47 @@ AcceptedRateCounts CountAcceptedRatesAt(uint32_t clock, uint32_t end, uint8_t us
     return CountAcceptedRatesOn(clock, end, useNewAlgorithm, g_surveyThreads);
 }
 
-CurrentAndReachableCounts CountCurrentAndReachableRates(uint32_t clock, uint32_t end) {
+CoverageRateCounts CountCoverageRates(uint32_t clock, uint32_t end) {
     struct Counts {
-        SurveyCounts current;  // a cache line of its own, and the reachable count in the next
+        SurveyCounts current;  // a cache line of its own, and the others in the next ones
+        SurveyCounts legacy;
         uint32_t reachable = 0;
     };
-    // Both counts in one run of the threads. One thread first builds the table that the
-    // reachable rates are looked up in (about 2 ms on one core at 200 MHz), while the others
-    // count the current search's blocks; each thread goes on to the reachable rates' blocks once
-    // the current search's are all taken, so that none waits for the others in between, and the
-    // first of those blocks need no table (their look-ups lie above it).
-    std::atomic<bool> tableTaken{false};
+    // The three counts in one run of the threads, and two tasks for a thread each: the table
+    // that the reachable rates are looked up in (about 2 ms on one core at 200 MHz), and the
+    // legacy algorithm's count, which the model makes in sure stretches (a tenth of a
+    // millisecond wherever clock x 8 fits 32 bits). Each thread takes a task as it comes, while
+    // the others count the current search's blocks, and any task still left once those are all
+    // taken; then it goes on to the reachable rates' blocks, so that none waits for the others
+    // in between. The first of those blocks need no table (their look-ups lie above it).
+    std::atomic<uint32_t> nextTask{0};
     std::atomic<uint32_t> nextCurrent{0};
     std::atomic<uint32_t> nextReachable{0};
     std::vector<Counts> counts(WorkersFor(end, g_surveyThreads));
     SharedThreadPool().Run(
         static_cast<uint32_t>(counts.size()),
-        [clock, end, &tableTaken, &nextCurrent, &nextReachable, &counts](uint32_t worker) {
-            if (!tableTaken.exchange(true)) {
-                PrepareRegisterProducts();
-            }
+        [clock, end, &nextTask, &nextCurrent, &nextReachable, &counts](uint32_t worker) {
             Counts own;
+            // Each thread takes three task numbers at most, so nextTask does not wrap.
+            const auto takeTask = [clock, end, &nextTask, &own] {
+                switch (nextTask.fetch_add(1)) {
+                    case 0:
+                        PrepareRegisterProducts();
+                        return true;
+                    case 1:
+                        SurveyRates(clock, 0, end, 0, own.legacy);
+                        return true;
+                    default:
+                        return false;
+                }
+            };
+            takeTask();
             CountBlocksLeft(nextCurrent, end, [clock, &own](uint64_t first, uint64_t last) {
                 SurveyRates(clock, static_cast<uint32_t>(first), static_cast<uint32_t>(last), 1,
                             own.current);
             });
+            while (takeTask()) {
+            }
             CountBlocksLeft(nextReachable, end, [clock, &own](uint64_t first, uint64_t last) {
                 if (last > 1) {
                     own.reachable += CountReachableRates(
@@ -224,8 +240,9 @@ CurrentAndReachableCounts CountCurrentAndReachableRates(uint32_t clock, uint32_t
             });
             counts[worker] = own;
         });
-    CurrentAndReachableCounts total;
+    CoverageRateCounts total;
     for (const Counts& part : counts) {
+        total.legacy += part.legacy.possibleRates;
         total.current += part.current.possibleRates;
         total.reachable += part.reachable;
     }

@@ -37,14 +37,15 @@ AcceptedRateCounts CountAcceptedRates(uint32_t end, uint8_t useNewAlgorithm);
 // The same at a clock given, as TryBaudRate answers with the module clock and the model both at
 // it; reads no module variable but g_surveyThreads, so it may run beside the window's work.
 AcceptedRateCounts CountAcceptedRatesAt(uint32_t clock, uint32_t end, uint8_t useNewAlgorithm);
-// The rates 0 to end - 1 that the current search accepts at clock (as CountAcceptedRatesAt
-// counts them), and the reachable ones from 1 to end - 1 (CountReachableRates,
-// model/exhaustive_search.h), both over the same threads.
-struct CurrentAndReachableCounts {
+// The rates 0 to end - 1 that the legacy algorithm and the current search accept at clock (as
+// CountAcceptedRatesAt counts them), and the reachable ones from 1 to end - 1
+// (CountReachableRates, model/exhaustive_search.h), all over the same threads.
+struct CoverageRateCounts {
+    uint32_t legacy = 0;
     uint32_t current = 0;
     uint32_t reachable = 0;
 };
-CurrentAndReachableCounts CountCurrentAndReachableRates(uint32_t clock, uint32_t end);
+CoverageRateCounts CountCoverageRates(uint32_t clock, uint32_t end);
 
 // Sets the module variables and the model to the survey's clock, 18 MHz, as every survey run
 // does first and leaves them.

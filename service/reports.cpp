@@ -313,12 +313,10 @@ CoverageCounts CountCoverage() {
     CoverageCounts counts;
     counts.clock = GetModuleClock();
     counts.rates = counts.clock / 4 > 0 ? counts.clock / 4 - 1 : 0;
-    // The legacy count takes no thread where the eight-fold clock fits 32 bits.
-    counts.legacy = CountAcceptedRates(counts.clock / 4, 0).possibleRates;
-    const CurrentAndReachableCounts both =
-        CountCurrentAndReachableRates(counts.clock, counts.clock / 4);
-    counts.current = both.current;
-    counts.exhaustive = both.reachable;
+    const CoverageRateCounts all = CountCoverageRates(counts.clock, counts.clock / 4);
+    counts.legacy = all.legacy;
+    counts.current = all.current;
+    counts.exhaustive = all.reachable;
     return counts;
 }
 

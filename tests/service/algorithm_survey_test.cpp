@@ -97,9 +97,10 @@ TEST_F(ServiceTest, CountedAheadReportsTheSame) {
     g_surveyThreads = 1;
 }
 
-// Counted together block by block over threads, the current search's accepted rates are those
-// its own count gives on one thread, and the reachable rates those of one sweep, up to any end.
-TEST(CurrentAndReachableOnThreadsTest, CountAsOnOneThread) {
+// Counted together over threads, the legacy algorithm's and the current search's accepted rates
+// are those their own counts give on one thread, and the reachable rates those of one sweep, up
+// to any end.
+TEST(CoverageRatesOnThreadsTest, CountAsOnOneThread) {
     struct Range {
         uint32_t clock;
         uint32_t end;
@@ -109,13 +110,15 @@ TEST(CurrentAndReachableOnThreadsTest, CountAsOnOneThread) {
                                  {18000000, 0}};
     for (const Range& r : kRanges) {
         g_surveyThreads = 1;
+        const uint32_t legacy = CountAcceptedRatesAt(r.clock, r.end, 0).possibleRates;
         const uint32_t current = CountAcceptedRatesAt(r.clock, r.end, 1).possibleRates;
         const uint32_t reachable = r.end > 1 ? CountReachableRates(r.clock, 1, r.end - 1) : 0;
         for (const uint32_t threads : {1u, 3u}) {
             g_surveyThreads = threads;
-            const CurrentAndReachableCounts both = CountCurrentAndReachableRates(r.clock, r.end);
-            EXPECT_EQ(both.current, current) << r.clock << " " << r.end << " on " << threads;
-            EXPECT_EQ(both.reachable, reachable) << r.clock << " " << r.end << " on " << threads;
+            const CoverageRateCounts all = CountCoverageRates(r.clock, r.end);
+            EXPECT_EQ(all.legacy, legacy) << r.clock << " " << r.end << " on " << threads;
+            EXPECT_EQ(all.current, current) << r.clock << " " << r.end << " on " << threads;
+            EXPECT_EQ(all.reachable, reachable) << r.clock << " " << r.end << " on " << threads;
         }
     }
     g_surveyThreads = 1;
