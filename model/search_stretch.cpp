@@ -323,12 +323,13 @@ uint64_t CStretchFinder::TallyCurrent(uint32_t first, uint32_t last, SurveyTally
     if (m_clock > kHighestUnwrappedClock || first <= kLowRatesEnd || first > limit) {
         return first;
     }
-    // Each times clock's candidate: its verdict and deviation, the same up to end, and the run
-    // of the combined value it met last, with its produced rate.
+    // Each times clock's candidate: its verdict, the same up to end, its deviation as taken in a
+    // thousands, and the run of the combined value it met last, with its produced rate.
     struct Candidate {
         uint32_t end = 0;
         bool accepted = false;
         uint32_t deviation = 0;
+        uint32_t deviationThousands = 0;
         uint32_t combined = 0;  // 0: no run met yet
         uint32_t runLast = 0;
         uint32_t produced = 0;  // 0: no triple to judge over the run
@@ -382,9 +383,8 @@ uint64_t CStretchFinder::TallyCurrent(uint32_t first, uint32_t last, SurveyTally
         } else if (at <= window.highest) {
             candidate.accepted = true;
             candidate.deviation = AcceptedDeviation(produced, at);
-            const uint32_t thousandsEnd = at / 1000 * 1000 + 999;
-            candidate.end =
-                std::min<uint32_t>({runLast, static_cast<uint32_t>(window.highest), thousandsEnd});
+            candidate.deviationThousands = at / 1000;
+            candidate.end = std::min<uint32_t>(runLast, static_cast<uint32_t>(window.highest));
             if (at < produced) {
                 candidate.end = std::min(candidate.end, produced - 1);
             } else if (at == produced) {
@@ -393,8 +393,55 @@ uint64_t CStretchFinder::TallyCurrent(uint32_t first, uint32_t last, SurveyTally
         }
         return true;
     };
+    // The answer at rate at, the first of a thousands, with the accepted deviations taken anew
+    // where they are of an earlier thousands, and the last rate up to which the deviations keep
+    // it: one accepted candidate or none holds at every thousands, and the nearest produced rate
+    // above the rate for the thousands up to 10 (p - n) (see the header).
+    struct RankedAnswer {
+        uint32_t timesClock = 0;
+        uint32_t end = 0;
+    };
+    const auto rank = [&candidates](uint32_t highest, uint32_t at) {
+        const uint32_t thousands = at / 1000;
+        BestTriple best;
+        uint32_t accepted = 0;
+        uint32_t nearestProduced = UINT32_MAX;
+        bool above = true;
+        for (uint32_t t = highest; t >= kLowestTimesClock; --t) {
+            Candidate& candidate = candidates[t];
+            if (!candidate.accepted) {
+                continue;
+            }
+            if (candidate.deviationThousands != thousands) {
+                candidate.deviation = AcceptedDeviation(candidate.produced, at);
+                candidate.deviationThousands = thousands;
+            }
+            best.Offer(candidate.deviation, 0, static_cast<uint8_t>(t), 0);
+            ++accepted;
+            above = above && candidate.produced > at;
+            nearestProduced = std::min(nearestProduced, candidate.produced);
+        }
+        const uint32_t nearest = best.settings.timesClock;
+        uint64_t reach = accepted > 1 ? thousands : UINT32_MAX;  // the last thousands it holds in
+        if (accepted > 1 && above && candidates[nearest].produced == nearestProduced) {
+            reach = UINT32_MAX;
+            for (uint32_t t = highest; t > nearest; --t) {
+                const Candidate& candidate = candidates[t];
+                if (candidate.accepted) {
+                    reach = std::min<uint64_t>(reach,
+                                               10 * uint64_t{candidate.produced - nearestProduced});
+                }
+            }
+            reach = std::max<uint64_t>(reach, thousands);
+        }
+        return RankedAnswer{
+            nearest, static_cast<uint32_t>(std::min<uint64_t>(reach * 1000 + 999, UINT32_MAX))};
+    };
     // The rates where the combined values change twice a rate or more often are judged one by one.
     uint64_t rate = TallyDenseRates(m_clock, first, limit, tally);
+    // The thousands in which every accepted candidate's deviation was taken: those judged
+    // since take theirs in a thousands as late or later.
+    uint32_t rankedThousands = 0;
     while (rate <= limit) {
         const auto b = static_cast<uint32_t>(rate);
         // The rates of b's quotient try the same times clocks.
@@ -408,6 +455,7 @@ uint64_t CStretchFinder::TallyCurrent(uint32_t first, uint32_t last, SurveyTally
         }
         while (rate <= quotientEnd) {
             const auto at = static_cast<uint32_t>(rate);
+            const uint32_t thousands = at / 1000;
             uint32_t end = quotientEnd;
             BestTriple best;
             for (uint32_t t = highest; t >= kLowestTimesClock; --t) {
@@ -420,7 +468,16 @@ uint64_t CStretchFinder::TallyCurrent(uint32_t first, uint32_t last, SurveyTally
                     best.Offer(candidate.deviation, 0, static_cast<uint8_t>(t), 0);
                 }
             }
-            tally.Add(end - at + 1, best.Found(), best.settings.timesClock);
+            uint32_t timesClock = best.settings.timesClock;
+            if (thousands == rankedThousands) {
+                end = std::min(end, thousands * 1000 + 999);  // where the deviations may move
+            } else {
+                const RankedAnswer ranked = rank(highest, at);
+                timesClock = ranked.timesClock;
+                end = std::min(end, ranked.end);
+                rankedThousands = thousands;
+            }
+            tally.Add(end - at + 1, timesClock != 0, static_cast<uint8_t>(timesClock));
             rate = uint64_t{end} + 1;
         }
     }

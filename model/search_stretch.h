@@ -86,13 +86,23 @@
 // (the unwrapped ones below) are divided out, and the highest times clock whose m lies within
 // the smallest deviation's bounds wins.
 //
-// Above 10000 each times clock's candidate keeps its verdict and deviation while its combined
-// value, the side of its window and of its produced rate and the rate's thousands stay (as for
-// Current()): the answer holds up to the first rate where one of them moves for some times
-// clock, and only the times clocks whose candidate moved there are judged anew, from its run's
-// end E / (V t). Where the divisor and prescaler multiply to V itself (for a value up to 255,
-// divisor 1 and prescaler V) the produced rate is that end; a run's next value, V - 1, is
-// confirmed by (V - 1) t b <= E.
+// Above 10000 each times clock's candidate keeps its verdict while its combined value and the
+// side of its window stay, and its deviation while the side of its produced rate and the rate's
+// thousands stay as well (as for Current()). The answer holds up to the first rate where one
+// of them moves for some times clock, and only the times clocks whose candidate moved there are
+// judged anew, from its run's end E / (V t). Where the divisor and prescaler multiply to V itself
+// (for a value up to 255, divisor 1 and prescaler V) the produced rate is that end; a run's next
+// value, V - 1, is confirmed by (V - 1) t b <= E. The thousands matter only where two or more
+// candidates are accepted (one alone is the answer whatever its deviation), and not always
+// there: with k the rate's thousands, a produced rate p above the rate has the deviation
+// (floor(100 p / k) - 100000) / 10 = floor(10 p / k) - 10000, which grows with p. While every
+// accepted produced rate lies above the rate, the nearest one, n, with the highest times clock
+// among those that produce it, wins against every lower times clock at every k (its deviation
+// is not larger, and a tie keeps the higher times clock), and against a higher one at every k up
+// to 10 (p - n) (there 10 p / k - 10 n / k >= 1, so its deviation is strictly smaller): its answer
+// holds for the thousands up to the smallest 10 (p - n) of the higher times clocks, or the rate's
+// own where that is below it. A deviation is taken in the thousands its candidate is judged in,
+// and the accepted ones of an earlier thousands anew where the thousands first moves.
 #pragma once
 
 #ifndef VELTRANE_MODEL_INTERNALS

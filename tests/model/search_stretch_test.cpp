@@ -290,6 +290,48 @@ TEST(KeptSplits, ProductsAreTheSplitsOwn) {
     }
 }
 
+// The current search's tally of the rates first to last from the finder's stretches, each
+// checked against the plain search at its ends (EndsAndMiddleAgreeWithThePlainSearch).
+SurveyTally StretchTally(uint32_t clock, uint32_t first, uint32_t last) {
+    CStretchFinder stretches(clock);
+    SurveyTally tally;
+    for (uint64_t rate = first; rate <= last;) {
+        const SearchAnswer s = stretches.Current(static_cast<uint32_t>(rate));
+        const uint64_t end = std::min<uint64_t>(s.last, last);
+        tally.Add(static_cast<uint32_t>(end - rate + 1), s.accepted, s.settings.timesClock);
+        rate = end + 1;
+    }
+    return tally;
+}
+
+// The current search's sparse walk above the dense rates, where a stretch of one answer can
+// span many thousands while the nearest produced rate above keeps winning: the whole walk
+// against the finder's stretches, and long ranges that start and end anywhere from 100000 up
+// against the plain loop, at many clocks.
+TEST(SparseWalkTallies, AgreeWithTheStretchesAndThePlainLoopAtManyClocks) {
+    std::mt19937 random(34);
+    for (const uint32_t clock : ManyClocks(random, 8)) {
+        const uint32_t top = std::min(clock / 4 + 10, 42524428u + 10);
+        if (top <= kLowRatesEnd) {
+            continue;
+        }
+        if (clock <= kHighestUnwrappedClock) {  // above it the survey takes the stretches
+            SurveyTally tally;
+            TallySearchAnswers(SearchKind::Current, clock, kLowRatesEnd + 1, top, tally);
+            ASSERT_TRUE(SameTally(tally, StretchTally(clock, kLowRatesEnd + 1, top)))
+                << "clock " << clock;
+        }
+        for (int i = 0; i < 3 && top > 100000; ++i) {
+            const uint32_t from = std::uniform_int_distribution<uint32_t>(100000, top)(random);
+            const uint32_t to = std::uniform_int_distribution<uint32_t>(from, from + 12000)(random);
+            SurveyTally part;
+            TallySearchAnswers(SearchKind::Current, clock, from, to, part);
+            ASSERT_TRUE(SameTally(part, PlainTally(clock, from, to, false)))
+                << "clock " << clock << ", rates " << from << " to " << to;
+        }
+    }
+}
+
 // Above a quarter of the clock one refused stretch runs to the top, for both searches.
 TEST(StretchLimits, RefusedAboveAQuarter) {
     CStretchFinder stretches(216000000);
