@@ -323,10 +323,12 @@ uint64_t CStretchFinder::TallyCurrent(uint32_t first, uint32_t last, SurveyTally
     if (m_clock > kHighestUnwrappedClock || first <= kLowRatesEnd || first > limit) {
         return first;
     }
-    // Each times clock's candidate: its verdict, the same up to end, its deviation as taken in a
-    // thousands, and the run of the combined value it met last, with its produced rate.
+    // Each times clock's candidate: its verdict, the same up to its last rate e, its deviation as
+    // taken in a thousands, the same up to e, or up to e - 1 where e is its produced rate and the
+    // deviation falls to 0 there, and the run of the combined value it met last, with its
+    // produced rate.
     struct Candidate {
-        uint32_t end = 0;
+        uint64_t ends = 0;  // 2 e + 1, or 2 e where the deviation falls to 0 at e
         bool accepted = false;
         uint32_t deviation = 0;
         uint32_t deviationThousands = 0;
@@ -370,7 +372,7 @@ uint64_t CStretchFinder::TallyCurrent(uint32_t first, uint32_t last, SurveyTally
         }
         const uint32_t runLast = candidate.runLast;
         const uint32_t produced = candidate.produced;
-        candidate.end = runLast;
+        candidate.ends = 2 * uint64_t{runLast} + 1;
         if (produced == 0) {
             return true;
         }
@@ -379,17 +381,16 @@ uint64_t CStretchFinder::TallyCurrent(uint32_t first, uint32_t last, SurveyTally
         }
         const AcceptedRates window = WindowOf(produced);
         if (at < window.lowest) {
-            candidate.end = static_cast<uint32_t>(std::min<uint64_t>(runLast, window.lowest - 1));
+            candidate.ends = 2 * std::min<uint64_t>(runLast, window.lowest - 1) + 1;
         } else if (at <= window.highest) {
             candidate.accepted = true;
             candidate.deviation = AcceptedDeviation(produced, at);
             candidate.deviationThousands = at / 1000;
-            candidate.end = std::min<uint32_t>(runLast, static_cast<uint32_t>(window.highest));
-            if (at < produced) {
-                candidate.end = std::min(candidate.end, produced - 1);
-            } else if (at == produced) {
-                candidate.end = at;
-            }
+            // Below the produced rate (the run's end, inside its window) the deviation holds up to
+            // it and falls to 0 there.
+            candidate.ends = at < produced    ? 2 * uint64_t{produced}
+                             : at == produced ? 2 * uint64_t{at} + 1
+                                              : 2 * std::min<uint64_t>(runLast, window.highest) + 1;
         }
         return true;
     };
@@ -416,6 +417,8 @@ uint64_t CStretchFinder::TallyCurrent(uint32_t first, uint32_t last, SurveyTally
                 candidate.deviation = AcceptedDeviation(candidate.produced, at);
                 candidate.deviationThousands = thousands;
             }
+            // Every one not judged at at is of an earlier thousands, and taken anew: a deviation
+            // falling to 0 at at is 0 here.
             best.Offer(candidate.deviation, 0, static_cast<uint8_t>(t), 0);
             ++accepted;
             above = above && candidate.produced > at;
@@ -451,23 +454,26 @@ uint64_t CStretchFinder::TallyCurrent(uint32_t first, uint32_t last, SurveyTally
             std::min(limit, quotient >= kHighestTimesClock ? m_clock / kHighestTimesClock
                                                            : m_clock / quotient);
         for (uint32_t t = kLowestTimesClock; t <= highest; ++t) {
-            candidates[t].end = 0;  // judged anew
+            candidates[t].ends = 0;  // judged anew
         }
         while (rate <= quotientEnd) {
             const auto at = static_cast<uint32_t>(rate);
             const uint32_t thousands = at / 1000;
-            uint32_t end = quotientEnd;
+            const uint64_t zeroAt = 2 * uint64_t{at};  // the ends of a deviation that is 0 at at
+            uint64_t ends = 2 * uint64_t{quotientEnd} + 1;
             BestTriple best;
             for (uint32_t t = highest; t >= kLowestTimesClock; --t) {
                 Candidate& candidate = candidates[t];
-                if (at > candidate.end && !judge(at, t, candidate)) {
+                if (zeroAt > candidate.ends && !judge(at, t, candidate)) {
                     return rate;  // left to Current()
                 }
-                end = std::min(end, candidate.end);
+                ends = std::min(ends, candidate.ends);
                 if (candidate.accepted) {
-                    best.Offer(candidate.deviation, 0, static_cast<uint8_t>(t), 0);
+                    best.Offer(candidate.ends == zeroAt ? 0 : candidate.deviation, 0,
+                               static_cast<uint8_t>(t), 0);
                 }
             }
+            auto end = static_cast<uint32_t>(ends / 2);
             uint32_t timesClock = best.settings.timesClock;
             if (thousands == rankedThousands) {
                 end = std::min(end, thousands * 1000 + 999);  // where the deviations may move
@@ -476,6 +482,11 @@ uint64_t CStretchFinder::TallyCurrent(uint32_t first, uint32_t last, SurveyTally
                 timesClock = ranked.timesClock;
                 end = std::min(end, ranked.end);
                 rankedThousands = thousands;
+            }
+            // Where a deviation falls to 0 at the last rate, the answer holds there too when that
+            // candidate is the winner (see the header); otherwise that rate is judged on its own.
+            if (ends == 2 * uint64_t{end} && end > at && candidates[timesClock].ends != ends) {
+                --end;
             }
             tally.Add(end - at + 1, timesClock != 0, static_cast<uint8_t>(timesClock));
             rate = uint64_t{end} + 1;

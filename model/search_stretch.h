@@ -102,7 +102,11 @@
 // to 10 (p - n) (there 10 p / k - 10 n / k >= 1, so its deviation is strictly smaller): its answer
 // holds for the thousands up to the smallest 10 (p - n) of the higher times clocks, or the rate's
 // own where that is below it. A deviation is taken in the thousands its candidate is judged in,
-// and the accepted ones of an earlier thousands anew where the thousands first moves.
+// and the accepted ones of an earlier thousands anew where the thousands first moves. Below its
+// produced rate p (its run's end) a candidate keeps its deviation up to p - 1, and at p it is 0:
+// where the answer up to p - 1 is that candidate's, it holds at p as well, since every other
+// candidate keeps its deviation there (not smaller, and where as small, of a lower times clock),
+// or falls to 0 with the same p and loses the same tie; otherwise p is judged on its own.
 #pragma once
 
 #ifndef VELTRANE_MODEL_INTERNALS
