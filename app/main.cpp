@@ -208,16 +208,13 @@ int main(int argc, char** argv) {
     g_surveyThreads = static_cast<uint32_t>(std::max(1, QThread::idealThreadCount()));
     g_placeNewThread = SpreadNewThread;  // as the calculator and the workbench spread theirs
     // Only for a plain start: with arguments the program may print and end before any window.
-    const bool plainStart = argc == 1;  // the application object takes its own options out
     const std::function<void()> loadFontConfiguration =
-        plainStart ? FontConfigurationLoader() : std::function<void()>{};
+        argc == 1 ? FontConfigurationLoader() : std::function<void()>{};
     if (loadFontConfiguration) {
         StartSurveyAhead(loadFontConfiguration);
     }
     CVeltraneApp app(argc, argv);
-    if (!plainStart) {
-        RefuseArguments(app);
-    }
+    RefuseArguments(app);  // also names the application, whose name captions the message boxes
     if (!loadFontConfiguration) {
         StartSurveyAhead();
     }
