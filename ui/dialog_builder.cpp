@@ -390,8 +390,12 @@ private:
 
 }  // namespace
 
-void AfxMessageBox(QWidget* parent, const QString& text, const std::function<void()>& whileShown) {
+void AfxMessageBox(QWidget* parent, const QString& text, const std::function<void()>& whileShown,
+                   const QIcon& windowIcon) {
     CMessageBox box(text, parent, whileShown);
+    if (!windowIcon.isNull()) {
+        box.setWindowIcon(windowIcon);
+    }
     box.exec();
     box.RunWhileShown();
 }

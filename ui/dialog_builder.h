@@ -39,6 +39,7 @@ void SetDlgItemText(const QWidget& dialog, int id, const QString& text);
 
 // The program's message box: one OK button, the warning icon, the application's title as caption.
 // Given whileShown, the box runs it once its first paint has been handed to the screen (or as it
-// closes, if it closes before), so that work the box need not wait for comes after it.
+// closes, if it closes before), so that work the box need not wait for comes after it. Given
+// windowIcon, the box shows it, as a box over no window has none; else it shows its owner's.
 void AfxMessageBox(QWidget* parent, const QString& text,
-                   const std::function<void()>& whileShown = {});
+                   const std::function<void()>& whileShown = {}, const QIcon& windowIcon = {});

@@ -106,13 +106,18 @@ bool CVeltraneDlg::OnInitDialog() {
     }
     // Made while the report is shown, the controls cost the report nothing: on one core their
     // making took as long as the survey's counts, and came before the report. The window's menu,
-    // of no use before the window shows, comes with them.
-    AfxMessageBox(this, QString::fromStdString(report), [this] {
-        MakeControls();
-        AppendAboutEntry();
-        StartPicture();
-        ConfigureSurveyClock();  // as the survey, after the Calculate, leaves the model
-    });
+    // of no use before the window shows, comes with them. The report is shown over no window,
+    // with the window's icon: as its owner, the window, not on the screen yet, would have been
+    // made for the screen before the box (half a millisecond of a start on one core).
+    AfxMessageBox(
+        nullptr, QString::fromStdString(report),
+        [this] {
+            MakeControls();
+            AppendAboutEntry();
+            StartPicture();
+            ConfigureSurveyClock();  // as the survey, after the Calculate, leaves the model
+        },
+        m_hIcon);
     return true;
 }
 
