@@ -71,6 +71,16 @@
 // 42,949,672 (a divisor cut to 16 bits, from clocks of 171,798,692 Hz) leaves the rate to the loop
 // as written. Neighbouring rates of one answer are counted as one stretch.
 //
+// From the square root of E / 16 on (where E / b^2 <= 16), at clocks whose combined values of 16
+// at 10000 are at least 256, the splits come from a table of steps, built once per clock and
+// thread for the values those rates meet (up to the square root of E): from 256 up the split
+// keeps a value V exactly when V's part of the primes up to 37, s, is at least 8 or V / s is at
+// most 255, else it moves to the next value that does, at most 7 up (a multiple of 8 always
+// does), and it cuts no divisor there, so m = t (V + step); the steps come from a sieve of those
+// primes' powers. Every times clock is then judged without a branch, and the nearest produced
+// rates within 15 of b are placed by the quotients E / (b + j) and E / (b - j) of the rates
+// around b, kept as the rates go by. Those rates are counted one by one, by times clock.
+//
 // Above 10000, where the combined values change about twice a rate or more often (up to the
 // square root of E / 2, and at most E / 12800), the current search is judged rate by rate in
 // the same way. There every times clock's combined value V = E / (b t) is at least 800, so the

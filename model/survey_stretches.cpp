@@ -4,7 +4,12 @@
 // search_stretch.h).
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <optional>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "model/int128.h"
 #include "model/search_stretch.h"
@@ -109,6 +114,69 @@ struct LowRateBounds {
     uint32_t wrapped = 0;    // m up to it produces more than 42,949,672: 100 x p wraps
 };
 
+// A range of register products, (low, high]: empty where low = high.
+struct ProductRange {
+    uint32_t low = 0;
+    uint32_t high = 0;
+};
+
+// The times clocks whose product lies in either range, as bits by times clock.
+uint32_t TimesClocksWithin(const std::array<uint32_t, kHighestTimesClock + 1>& products,
+                           uint32_t highest, ProductRange first, ProductRange second = {}) {
+    uint32_t within = 0;
+    for (uint32_t t = kLowestTimesClock; t <= highest; ++t) {
+        // Unsigned differences on purpose: m - low - 1 < high - low exactly for m in (low, high].
+        const bool inFirst = products[t] - first.low - 1u < first.high - first.low;
+        const bool inSecond = products[t] - second.low - 1u < second.high - second.low;
+        within |= uint32_t{inFirst || inSecond} << t;
+    }
+    return within;
+}
+
+uint32_t HighestOf(uint32_t timesClocks) {
+    return timesClocks == 0 ? 0 : static_cast<uint32_t>(std::bit_width(timesClocks)) - 1;
+}
+
+// The search's choice at a rate b up to 10000 when no times clock produces b itself, from each
+// times clock's register product (0 where it has none) and the nearest on each side: every m
+// up to E / (b + 1) produces more than b, every m above E / b less. The nearest on each side is
+// accepted when any on that side is (the window is exact: p stays at most 42,949,672); its
+// produced rate is p = E / m, which another m on that side gives too exactly when
+// E / (p + 1) < m above b, m <= E / p below.
+uint8_t NearestTimesClock(uint32_t eightFold, uint32_t rate, uint32_t atRate,
+                          const std::array<uint32_t, kHighestTimesClock + 1>& products,
+                          uint32_t highest, uint32_t nearestAbove, uint32_t nearestBelow) {
+    uint32_t aboveTimes = 0;
+    uint32_t belowTimes = 0;
+    uint32_t aboveProduced = 0;
+    uint32_t belowProduced = 0;
+    if (nearestAbove != 0) {
+        aboveProduced = eightFold / nearestAbove;
+        if (uint64_t{aboveProduced} * 100 <= uint64_t{rate} * 101) {
+            // aboveProduced + 1 <= E: E / (aboveProduced + 1) < nearestAbove.
+            aboveTimes = HighestOf(
+                TimesClocksWithin(products, highest, {eightFold / (aboveProduced + 1), atRate}));
+        }
+    }
+    if (nearestBelow != UINT32_MAX) {
+        belowProduced = eightFold / nearestBelow;
+        if (uint64_t{belowProduced} * 100 >= uint64_t{rate} * 99) {
+            // belowProduced >= 99 b / 100 > 0, and E / belowProduced >= nearestBelow.
+            belowTimes = HighestOf(
+                TimesClocksWithin(products, highest, {atRate, eightFold / belowProduced}));
+        }
+    }
+    if (aboveTimes == 0 || belowTimes == 0) {
+        return static_cast<uint8_t>(aboveTimes + belowTimes);
+    }
+    const uint32_t aboveDeviation = AcceptedDeviation(aboveProduced, rate);
+    const uint32_t belowDeviation = AcceptedDeviation(belowProduced, rate);
+    if (aboveDeviation != belowDeviation) {
+        return static_cast<uint8_t>(aboveDeviation < belowDeviation ? aboveTimes : belowTimes);
+    }
+    return static_cast<uint8_t>(std::max(aboveTimes, belowTimes));
+}
+
 // What the current search makes of a rate b up to 10000 (see the header), given E / b and
 // E / (b + 1): each times clock's triple is placed against b by comparisons of its register
 // product m = d t p, and only the nearest produced rates on each side are divided out.
@@ -117,7 +185,6 @@ uint8_t LowRateTimesClock(uint32_t clock, const LowRateBounds& bounds, uint32_t 
     if (clock < 4u * rate) {  // rate <= 10000: 4 x rate does not wrap
         return 0;
     }
-    const uint32_t eightFold = bounds.eightFold;
     // m of each times clock's triple, 0 where it has none.
     std::array<uint32_t, kHighestTimesClock + 1> products{};
     const uint32_t highest =
@@ -140,44 +207,190 @@ uint8_t LowRateTimesClock(uint32_t clock, const LowRateBounds& bounds, uint32_t 
         nearestAbove = product <= aboveRate ? std::max(nearestAbove, product) : nearestAbove;
         nearestBelow = product > atRate ? std::min(nearestBelow, product) : nearestBelow;
     }
-    // Every m up to E / (b + 1) produces more than b, every m above E / b less. The nearest on
-    // each side is accepted when any on that side is (the window is exact: p stays at most
-    // 42,949,672); its produced rate is p = E / m, which another m gives too while m (p + 1) > E
-    // above b, m p <= E below.
-    uint32_t aboveTimes = 0;
-    uint32_t belowTimes = 0;
-    uint32_t aboveProduced = 0;
-    uint32_t belowProduced = 0;
-    if (nearestAbove != 0) {
-        aboveProduced = eightFold / nearestAbove;
-        if (uint64_t{aboveProduced} * 100 <= uint64_t{rate} * 101) {
-            for (uint32_t t = highest; aboveTimes == 0; --t) {
-                if (products[t] - 1u < aboveRate &&
-                    uint64_t{products[t]} * (aboveProduced + 1) > eightFold) {
-                    aboveTimes = t;
-                }
-            }
+    return NearestTimesClock(bounds.eightFold, rate, atRate, products, highest, nearestAbove,
+                             nearestBelow);
+}
+
+// How far CalcPrescaler's split moves each combined value up, for the values that the rates
+// from a clock's first dense rate to 10000 meet; each step is from 0 to 7.
+//
+// The split of a value V from 256 up divides the primes 2 to 37 out of it while it stays above
+// 255, so it keeps V exactly when V's part of those primes, s, is at least 8 (the prescaler) or
+// V / s is at most 255; else it tries V + 1, and a multiple of 8 always stays. Up to 458,745 it
+// cuts no divisor (a prescaler is at least 7), so its register product is t x (V + step).
+class CLowRateSplits {
+public:
+    // For E = C x 8 (low 32 bits) at a clock of at least 160,000 Hz.
+    explicit CLowRateSplits(uint32_t eightFold);
+
+    // The first rate judged through the steps, 10001 where there is none: from the square root
+    // of E / 16 on, where E / b^2 is at most 16 (the rates' values of 4 are at most the square
+    // root of E, and rates meet the same values again and again), while the values of 16 at
+    // 10000 are at least 256 (E from 40,960,000, and the rate above 1600).
+    static uint32_t FirstRateOf(uint32_t eightFold);
+
+    uint32_t EightFold() const { return m_eightFold; }
+    uint32_t FirstRate() const { return m_firstRate; }
+    // value is (E / b) / t for a rate b from FirstRate() to 10000.
+    uint32_t Step(uint32_t value) const { return m_steps[value]; }
+
+private:
+    uint32_t m_eightFold;
+    uint32_t m_firstRate;
+    std::vector<uint8_t> m_steps;
+};
+
+uint32_t CLowRateSplits::FirstRateOf(uint32_t eightFold) {
+    // Its values of 16 at 10000 from 256 up, and E / b^2 <= 16 from it on.
+    if (eightFold / kLowRatesEnd / kHighestTimesClock < 256) {
+        return kLowRatesEnd + 1;
+    }
+    return std::min(static_cast<uint32_t>(std::sqrt(eightFold / 16.0)) + 1, kLowRatesEnd + 1);
+}
+
+CLowRateSplits::CLowRateSplits(uint32_t eightFold)
+    : m_eightFold(eightFold), m_firstRate(FirstRateOf(eightFold)) {
+    if (m_firstRate > kLowRatesEnd) {
+        return;
+    }
+    const uint32_t first = m_firstRate;
+    const uint32_t lowest = eightFold / kLowRatesEnd / kHighestTimesClock;  // V at 10000 and 16
+    const uint32_t highest = eightFold / first / kLowestTimesClock;  // V at the first rate and 4
+    // Each value's part of the primes up to 37, up to 8: saturated products stay exact below 8.
+    const uint32_t top = highest + 7;
+    std::vector<uint8_t> part(top - lowest + 1, 1);
+    const auto multiply = [&](uint32_t factor, uint32_t prime) {
+        for (uint32_t v = (lowest + factor - 1) / factor * factor; v <= top; v += factor) {
+            uint8_t& p = part[v - lowest];
+            p = static_cast<uint8_t>(std::min<uint32_t>(p * prime, 8));
+        }
+    };
+    for (const auto& [factor, prime] : {std::pair{2u, 2u},
+                                        {4u, 2u},
+                                        {8u, 2u},
+                                        {3u, 3u},
+                                        {9u, 3u},
+                                        {5u, 5u},
+                                        {25u, 5u},
+                                        {7u, 7u},
+                                        {49u, 7u},
+                                        {11u, 11u},
+                                        {13u, 13u},
+                                        {17u, 17u},
+                                        {19u, 19u},
+                                        {23u, 23u},
+                                        {29u, 29u},
+                                        {31u, 31u},
+                                        {37u, 37u}}) {
+        multiply(factor, prime);
+    }
+    m_steps.resize(highest + 1);  // indexed by the value itself: those below lowest unused
+    uint32_t step = 8;            // above top: not needed, a multiple of 8 comes first
+    for (uint32_t v = top; v >= lowest; --v) {
+        const uint32_t s = part[v - lowest];
+        step = s == 8 || v <= 255 * s ? 0 : step + 1;
+        if (v <= highest) {
+            m_steps[v] = static_cast<uint8_t>(step);
         }
     }
-    if (nearestBelow != UINT32_MAX) {
-        belowProduced = eightFold / nearestBelow;
-        if (uint64_t{belowProduced} * 100 >= uint64_t{rate} * 99) {
-            for (uint32_t t = highest; belowTimes == 0; --t) {
-                if (products[t] > atRate && uint64_t{products[t]} * belowProduced <= eightFold) {
-                    belowTimes = t;
-                }
-            }
-        }
+}
+
+// E / b for the rates around the one judged, in a ring: from b - kReach to b + kReach + 1.
+constexpr uint32_t kReach = 15;
+struct RateQuotients {
+    std::array<uint32_t, 32> ring{};
+
+    uint32_t& operator[](uint32_t rate) { return ring[rate % ring.size()]; }
+    uint32_t operator[](uint32_t rate) const { return ring[rate % ring.size()]; }
+};
+
+// LowRateTimesClock from FirstRate() on, without a branch on any times clock: every one is
+// tried (C >= 16 b), its register product is t x (V + step), and nothing wraps.
+uint8_t DenseLowRateTimesClock(const CLowRateSplits& splits, uint32_t rate,
+                               const RateQuotients& quotients) {
+    const uint32_t atRate = quotients[rate];
+    const uint32_t aboveRate = quotients[rate + 1];
+    std::array<uint32_t, kHighestTimesClock + 1> products;  // from kLowestTimesClock on
+    // The highest times clock whose m lies in (E / (b + 1), E / b]: it produces b itself.
+    uint32_t exactTimes = 0;
+    const uint32_t exactLow = aboveRate + 1;
+    const uint32_t gap = atRate - aboveRate;
+    // Each times clock a constant, so that E / (b t) takes no division instruction; from the
+    // lowest up, so that the highest exact one stays.
+    const auto judge = [&](auto timesClock) {
+        constexpr uint32_t t = decltype(timesClock)::value;
+        const uint32_t value = atRate / t;
+        const uint32_t product = t * (value + splits.Step(value));
+        products[t] = product;
+        exactTimes = product - exactLow < gap ? t : exactTimes;  // unsigned on purpose
+    };
+    [&]<uint32_t... t>(std::integer_sequence<uint32_t, t...>) {
+        (judge(std::integral_constant<uint32_t, kLowestTimesClock + t>{}), ...);
     }
-    if (aboveTimes == 0 || belowTimes == 0) {
-        return static_cast<uint8_t>(aboveTimes + belowTimes);
+    (std::make_integer_sequence<uint32_t, kHighestTimesClock - kLowestTimesClock + 1>{});
+    if (exactTimes != 0) {
+        return static_cast<uint8_t>(exactTimes);
     }
-    const uint32_t aboveDeviation = AcceptedDeviation(aboveProduced, rate);
-    const uint32_t belowDeviation = AcceptedDeviation(belowProduced, rate);
-    if (aboveDeviation != belowDeviation) {
-        return static_cast<uint8_t>(aboveDeviation < belowDeviation ? aboveTimes : belowTimes);
+    uint32_t nearestAbove = 0;
+    uint32_t nearestBelow = UINT32_MAX;
+    for (uint32_t t = kLowestTimesClock; t <= kHighestTimesClock; ++t) {
+        const uint32_t product = products[t];
+        nearestAbove = product <= aboveRate ? std::max(nearestAbove, product) : nearestAbove;
+        nearestBelow = product > atRate ? std::min(nearestBelow, product) : nearestBelow;
     }
-    return static_cast<uint8_t>(std::max(aboveTimes, belowTimes));
+    // Within kReach of b both nearest produced rates are in the window (100 j <= b: b is above
+    // 1600), and their bounds are the quotients of the rates around b: with no m nearer to b,
+    // the ones producing b + j are those in (E / (b + j + 1), E / (b + 1)], the ones producing
+    // b - j those in (E / b, E / (b - j)].
+    if (nearestAbove > quotients[rate + kReach + 1] && nearestBelow <= quotients[rate - kReach]) {
+        const uint32_t eightFold = splits.EightFold();
+        const uint32_t aboveSteps = eightFold / nearestAbove - rate;  // 1 to kReach
+        const uint32_t belowSteps = rate - eightFold / nearestBelow;  // 1 to kReach
+        const uint32_t aboveDeviation = AcceptedDeviation(rate + aboveSteps, rate);
+        const uint32_t belowDeviation = AcceptedDeviation(rate - belowSteps, rate);
+        const bool aboveWins = aboveDeviation < belowDeviation;
+        const bool belowWins = belowDeviation < aboveDeviation;
+        // Where neither wins the deviations are equal, and the highest times clock of both sides
+        // is chosen: the losing side's bounds close.
+        const uint32_t aboveLow = quotients[rate + aboveSteps + 1];
+        const uint32_t belowHigh = quotients[rate - belowSteps];
+        return static_cast<uint8_t>(HighestOf(TimesClocksWithin(
+            products, kHighestTimesClock, {aboveLow, belowWins ? aboveLow : aboveRate},
+            {aboveWins ? belowHigh : atRate, belowHigh})));
+    }
+    return NearestTimesClock(splits.EightFold(), rate, atRate, products, kHighestTimesClock,
+                             nearestAbove, nearestBelow);
+}
+
+// Adds the current search's answers for the rates first to end, from FirstRate() to 10000, to
+// tally.
+void TallyDenseLowRates(const CLowRateSplits& splits, uint32_t first, uint32_t end,
+                        SurveyTally& tally) {
+    const uint32_t eightFold = splits.EightFold();
+    RateQuotients quotients;
+    for (uint32_t rate = first - kReach; rate <= first + kReach; ++rate) {
+        quotients[rate] = eightFold / rate;
+    }
+    // Counted rate by rate into counters by times clock (0: refused): the answers' stretches
+    // are 1.4 rates long on average, and a branch on each one's end would be mispredicted
+    // every other rate.
+    std::array<uint32_t, kHighestTimesClock + 1> counts{};
+    for (uint32_t rate = first; rate <= end; ++rate) {
+        quotients[rate + kReach + 1] = eightFold / (rate + kReach + 1);
+        ++counts[DenseLowRateTimesClock(splits, rate, quotients)];
+    }
+    for (uint32_t t = 0; t <= kHighestTimesClock; ++t) {
+        tally.Add(counts[t], t != 0, static_cast<uint8_t>(t));
+    }
+}
+
+// The steps of the last clock this thread met.
+const CLowRateSplits& LowRateSplitsOf(uint32_t eightFold) {
+    thread_local std::optional<CLowRateSplits> kept;
+    if (!kept || kept->EightFold() != eightFold) {
+        kept.emplace(eightFold);
+    }
+    return *kept;
 }
 
 }  // namespace
@@ -191,9 +404,19 @@ uint32_t TallyCurrentUpTo10000(uint32_t clock, uint32_t first, uint32_t last, Su
     const LowRateBounds bounds{eightFold,
                                eightFold / static_cast<uint32_t>(kUnwrappedProduced + 1)};
     KeptSplits& splits = SharedKeptSplits();
-    TallyRateByRate(eightFold, first, end, tally,
-                    [clock, &bounds, &splits](uint32_t rate, uint32_t atRate, uint32_t aboveRate) {
-                        return LowRateTimesClock(clock, bounds, rate, atRate, aboveRate, splits);
-                    });
+    // Every times clock is tried at every rate up to 10000 from 160,000 Hz on.
+    const uint32_t denseFirst = clock >= kHighestTimesClock * kLowRatesEnd
+                                    ? std::max(first, CLowRateSplits::FirstRateOf(eightFold))
+                                    : kLowRatesEnd + 1;
+    if (first < denseFirst) {
+        TallyRateByRate(
+            eightFold, first, std::min(end, denseFirst - 1), tally,
+            [clock, &bounds, &splits](uint32_t rate, uint32_t atRate, uint32_t aboveRate) {
+                return LowRateTimesClock(clock, bounds, rate, atRate, aboveRate, splits);
+            });
+    }
+    if (denseFirst <= end) {
+        TallyDenseLowRates(LowRateSplitsOf(eightFold), denseFirst, end, tally);
+    }
     return end + 1;
 }

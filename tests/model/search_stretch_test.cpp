@@ -204,15 +204,17 @@ TEST_P(StretchTest, TalliesAgreeWithThePlainLoop) {
 
 // The current search's rates up to 10000, where the deviation depends on the rate itself, at
 // many clocks: seeded random ones and the edges of the arithmetic (a quarter of the clock below
-// 10000, the window's wrapped products of cut divisors from 171,798,692 Hz, C x 8 wrapping).
+// 10000, the table of split steps from 5,120,000 Hz and up to the one rate 10000 at
+// 199,999,999 Hz, the window's wrapped products of cut divisors from 171,798,692 Hz, C x 8
+// wrapping).
 // Each range starts and ends anywhere, so that a stretch cut at either end is counted as the
 // plain loop counts it.
 // The edges of the arithmetic and seeded random clocks (randomClocks of them up to
 // 536,870,911 Hz, a quarter as many above, where C x 8 wraps).
 std::vector<uint32_t> ManyClocks(std::mt19937& random, int randomClocks) {
-    std::vector<uint32_t> clocks = {1000,      7999,        40000,      1843200,   18000000,
-                                    72000000,  171798691,   171798692,  200000000, 536870911,
-                                    600000000, 2147483648u, 4294967295u};
+    std::vector<uint32_t> clocks = {
+        1000,      7999,      40000,     1843200,   5119999,   5120000,   18000000,    72000000,
+        171798691, 171798692, 199999999, 200000000, 536870911, 600000000, 2147483648u, 4294967295u};
     for (int i = 0; i < randomClocks; ++i) {
         clocks.push_back(std::uniform_int_distribution<uint32_t>(40000, 536870911)(random));
     }
