@@ -79,7 +79,11 @@
 // does), and it cuts no divisor there, so m = t (V + step); the steps come from a sieve of those
 // primes' powers. Every times clock is then judged without a branch, and the nearest produced
 // rates within 15 of b are placed by the quotients E / (b + j) and E / (b - j) of the rates
-// around b, kept as the rates go by. Those rates are counted one by one, by times clock.
+// around b, kept as the rates go by. Below that root, where E / b^2 > 16, a value that the
+// split keeps mostly produces b itself, and the table serves the times clocks 16 to 13 while
+// their values are in it (down to about 4/13 of the root): the highest of them that produces b
+// is the answer, and only where none does is the rate judged as above. Those rates are
+// counted one by one, by times clock.
 //
 // Above 10000, where the combined values change about twice a rate or more often (up to the
 // square root of E / 2, and at most E / 12800), the current search is judged rate by rate in

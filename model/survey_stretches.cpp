@@ -211,8 +211,8 @@ uint8_t LowRateTimesClock(uint32_t clock, const LowRateBounds& bounds, uint32_t 
                              nearestBelow);
 }
 
-// How far CalcPrescaler's split moves each combined value up, for the values that the rates
-// from a clock's first dense rate to 10000 meet; each step is from 0 to 7.
+// How far CalcPrescaler's split moves each combined value up, from 0 to 7, for the values from
+// those of 16 at 10000 up to about the square root of E.
 //
 // The split of a value V from 256 up divides the primes 2 to 37 out of it while it stays above
 // 255, so it keeps V exactly when V's part of those primes, s, is at least 8 (the prescaler) or
@@ -220,44 +220,37 @@ uint8_t LowRateTimesClock(uint32_t clock, const LowRateBounds& bounds, uint32_t 
 // cuts no divisor (a prescaler is at least 7), so its register product is t x (V + step).
 class CLowRateSplits {
 public:
-    // For E = C x 8 (low 32 bits) at a clock of at least 160,000 Hz.
+    // For E = C x 8 (low 32 bits) at a clock of at least 160,000 Hz where HasSteps.
     explicit CLowRateSplits(uint32_t eightFold);
 
-    // The first rate judged through the steps, 10001 where there is none: from the square root
-    // of E / 16 on, where E / b^2 is at most 16 (the rates' values of 4 are at most the square
-    // root of E, and rates meet the same values again and again), while the values of 16 at
-    // 10000 are at least 256 (E from 40,960,000, and the rate above 1600).
-    static uint32_t FirstRateOf(uint32_t eightFold);
+    // Whether the values of 16 at 10000 are at least 256 (E from 40,960,000).
+    static bool HasSteps(uint32_t eightFold) {
+        return eightFold / kLowRatesEnd / kHighestTimesClock >= 256;
+    }
+    // The first rate whose every value has a step (above 10000 at clocks from 200 MHz): the
+    // square root of E / 16 and above, where E / b^2 is at most 16, so that the rates meet the
+    // same values again and again (above 1600).
+    static uint32_t DenseFirstOf(uint32_t eightFold) {
+        return static_cast<uint32_t>(std::sqrt(eightFold / 16.0)) + 1;
+    }
 
     uint32_t EightFold() const { return m_eightFold; }
-    uint32_t FirstRate() const { return m_firstRate; }
-    // value is (E / b) / t for a rate b from FirstRate() to 10000.
+    // The highest value with a step: the value of 4 at DenseFirstOf (about the square root of E).
+    uint32_t Highest() const { return m_highest; }
+    // value is (E / b) / t, from the one of 16 at 10000 to Highest().
     uint32_t Step(uint32_t value) const { return m_steps[value]; }
 
 private:
     uint32_t m_eightFold;
-    uint32_t m_firstRate;
+    uint32_t m_highest;
     std::vector<uint8_t> m_steps;
 };
 
-uint32_t CLowRateSplits::FirstRateOf(uint32_t eightFold) {
-    // Its values of 16 at 10000 from 256 up, and E / b^2 <= 16 from it on.
-    if (eightFold / kLowRatesEnd / kHighestTimesClock < 256) {
-        return kLowRatesEnd + 1;
-    }
-    return std::min(static_cast<uint32_t>(std::sqrt(eightFold / 16.0)) + 1, kLowRatesEnd + 1);
-}
-
 CLowRateSplits::CLowRateSplits(uint32_t eightFold)
-    : m_eightFold(eightFold), m_firstRate(FirstRateOf(eightFold)) {
-    if (m_firstRate > kLowRatesEnd) {
-        return;
-    }
-    const uint32_t first = m_firstRate;
+    : m_eightFold(eightFold), m_highest(eightFold / DenseFirstOf(eightFold) / kLowestTimesClock) {
     const uint32_t lowest = eightFold / kLowRatesEnd / kHighestTimesClock;  // V at 10000 and 16
-    const uint32_t highest = eightFold / first / kLowestTimesClock;  // V at the first rate and 4
     // Each value's part of the primes up to 37, up to 8: saturated products stay exact below 8.
-    const uint32_t top = highest + 7;
+    const uint32_t top = m_highest + 7;
     std::vector<uint8_t> part(top - lowest + 1, 1);
     const auto multiply = [&](uint32_t factor, uint32_t prime) {
         for (uint32_t v = (lowest + factor - 1) / factor * factor; v <= top; v += factor) {
@@ -284,14 +277,42 @@ CLowRateSplits::CLowRateSplits(uint32_t eightFold)
                                         {37u, 37u}}) {
         multiply(factor, prime);
     }
-    m_steps.resize(highest + 1);  // indexed by the value itself: those below lowest unused
-    uint32_t step = 8;            // above top: not needed, a multiple of 8 comes first
+    m_steps.resize(m_highest + 1);  // indexed by the value itself: those below lowest unused
+    uint32_t step = 8;              // above top: not needed, a multiple of 8 comes first
     for (uint32_t v = top; v >= lowest; --v) {
         const uint32_t s = part[v - lowest];
         step = s == 8 || v <= 255 * s ? 0 : step + 1;
-        if (v <= highest) {
+        if (v <= m_highest) {
             m_steps[v] = static_cast<uint8_t>(step);
         }
+    }
+}
+
+// The highest of the times clocks 16 to 13 that produces a rate b below DenseFirstOf itself, 0
+// where none does, given E / b and E / (b + 1), where (E / b) / 13 is at most Highest(). There
+// E / b^2 is above 16 (the gap between E / b and E / (b + 1) about 15 or more), so a value that
+// the split keeps mostly produces b, and one of these four is the answer at most rates.
+uint8_t ExactTopTimesClock(const CLowRateSplits& splits, uint32_t atRate, uint32_t aboveRate) {
+    uint32_t exactTimes = 0;
+    const uint32_t exactLow = aboveRate + 1;
+    const uint32_t gap = atRate - aboveRate;
+    const auto judge = [&](auto timesClock) {
+        constexpr uint32_t t = decltype(timesClock)::value;
+        const uint32_t value = atRate / t;
+        const uint32_t product = t * (value + splits.Step(value));
+        exactTimes = product - exactLow < gap ? t : exactTimes;  // unsigned on purpose
+    };
+    judge(std::integral_constant<uint32_t, 13>{});
+    judge(std::integral_constant<uint32_t, 14>{});
+    judge(std::integral_constant<uint32_t, 15>{});
+    judge(std::integral_constant<uint32_t, 16>{});
+    return static_cast<uint8_t>(exactTimes);
+}
+
+// Adds counts of rates by times clock (0: refused) to tally.
+void AddCounts(const std::array<uint32_t, kHighestTimesClock + 1>& counts, SurveyTally& tally) {
+    for (uint32_t t = 0; t <= kHighestTimesClock; ++t) {
+        tally.Add(counts[t], t != 0, static_cast<uint8_t>(t));
     }
 }
 
@@ -304,7 +325,7 @@ struct RateQuotients {
     uint32_t operator[](uint32_t rate) const { return ring[rate % ring.size()]; }
 };
 
-// LowRateTimesClock from FirstRate() on, without a branch on any times clock: every one is
+// LowRateTimesClock from DenseFirstOf on, without a branch on any times clock: every one is
 // tried (C >= 16 b), its register product is t x (V + step), and nothing wraps.
 uint8_t DenseLowRateTimesClock(const CLowRateSplits& splits, uint32_t rate,
                                const RateQuotients& quotients) {
@@ -362,7 +383,7 @@ uint8_t DenseLowRateTimesClock(const CLowRateSplits& splits, uint32_t rate,
                              nearestAbove, nearestBelow);
 }
 
-// Adds the current search's answers for the rates first to end, from FirstRate() to 10000, to
+// Adds the current search's answers for the rates first to end, from DenseFirstOf to 10000, to
 // tally.
 void TallyDenseLowRates(const CLowRateSplits& splits, uint32_t first, uint32_t end,
                         SurveyTally& tally) {
@@ -379,9 +400,7 @@ void TallyDenseLowRates(const CLowRateSplits& splits, uint32_t first, uint32_t e
         quotients[rate + kReach + 1] = eightFold / (rate + kReach + 1);
         ++counts[DenseLowRateTimesClock(splits, rate, quotients)];
     }
-    for (uint32_t t = 0; t <= kHighestTimesClock; ++t) {
-        tally.Add(counts[t], t != 0, static_cast<uint8_t>(t));
-    }
+    AddCounts(counts, tally);
 }
 
 // The steps of the last clock this thread met.
@@ -405,18 +424,34 @@ uint32_t TallyCurrentUpTo10000(uint32_t clock, uint32_t first, uint32_t last, Su
                                eightFold / static_cast<uint32_t>(kUnwrappedProduced + 1)};
     KeptSplits& splits = SharedKeptSplits();
     // Every times clock is tried at every rate up to 10000 from 160,000 Hz on.
-    const uint32_t denseFirst = clock >= kHighestTimesClock * kLowRatesEnd
-                                    ? std::max(first, CLowRateSplits::FirstRateOf(eightFold))
-                                    : kLowRatesEnd + 1;
-    if (first < denseFirst) {
+    if (clock < kHighestTimesClock * kLowRatesEnd || !CLowRateSplits::HasSteps(eightFold)) {
         TallyRateByRate(
-            eightFold, first, std::min(end, denseFirst - 1), tally,
+            eightFold, first, end, tally,
             [clock, &bounds, &splits](uint32_t rate, uint32_t atRate, uint32_t aboveRate) {
                 return LowRateTimesClock(clock, bounds, rate, atRate, aboveRate, splits);
             });
+        return end + 1;
+    }
+    const CLowRateSplits& steps = LowRateSplitsOf(eightFold);
+    const uint32_t denseFirst = std::max(first, CLowRateSplits::DenseFirstOf(eightFold));
+    if (first < denseFirst) {
+        // Counted as the dense rates are: the answers change about every other rate here too.
+        std::array<uint32_t, kHighestTimesClock + 1> counts{};
+        uint32_t atRate = eightFold / first;
+        for (uint32_t rate = first; rate <= std::min(end, denseFirst - 1); ++rate) {
+            const uint32_t aboveRate = eightFold / (rate + 1);
+            uint8_t timesClock =
+                atRate / 13 <= steps.Highest() ? ExactTopTimesClock(steps, atRate, aboveRate) : 0;
+            if (timesClock == 0) {
+                timesClock = LowRateTimesClock(clock, bounds, rate, atRate, aboveRate, splits);
+            }
+            ++counts[timesClock];
+            atRate = aboveRate;
+        }
+        AddCounts(counts, tally);
     }
     if (denseFirst <= end) {
-        TallyDenseLowRates(LowRateSplitsOf(eightFold), denseFirst, end, tally);
+        TallyDenseLowRates(steps, denseFirst, end, tally);
     }
     return end + 1;
 }
