@@ -71,19 +71,18 @@
 // 42,949,672 (a divisor cut to 16 bits, from clocks of 171,798,692 Hz) leaves the rate to the loop
 // as written. Neighbouring rates of one answer are counted as one stretch.
 //
-// From the square root of E / 16 on (where E / b^2 <= 16), at clocks whose combined values of 16
-// at 10000 are at least 256, the splits come from a table of steps, built once per clock and
-// thread for the values those rates meet (up to the square root of E): from 256 up the split
-// keeps a value V exactly when V's part of the primes up to 37, s, is at least 8 or V / s is at
-// most 255, else it moves to the next value that does, at most 7 up (a multiple of 8 always
-// does), and it cuts no divisor there, so m = t (V + step); the steps come from a sieve of those
-// primes' powers. Every times clock is then judged without a branch, and the nearest produced
-// rates within 15 of b are placed by the quotients E / (b + j) and E / (b - j) of the rates
-// around b, kept as the rates go by. Below that root, where E / b^2 > 16, a value that the
-// split keeps mostly produces b itself, and the table serves the times clocks 16 to 13 while
-// their values are in it (down to about 4/13 of the root): the highest of them that produces b
-// is the answer, and only where none does is the rate judged as above. Those rates are
-// counted one by one, by times clock.
+// At clocks whose combined values of 16 at 10000 are at least 256, the kept split steps (below)
+// of every value up to about the square root of E are kept at once, by a sieve of the powers of
+// the primes up to 37: from 256 up the split keeps a value V exactly when V's part of those
+// primes, s, is at least 8 or V / s is at most 255, else it moves to the next value that does,
+// at most 7 up (a multiple of 8 always does), and it cuts no divisor there, so m = t (V + step).
+// From the square root of E / 16 on (where E / b^2 <= 16) every times clock's value is among
+// them: each is judged without a branch, and the nearest produced rates within 15 of b are
+// placed by the quotients E / (b + j) and E / (b - j) of the rates around b, kept as the rates
+// go by. Below that root a value that the split keeps mostly produces b itself, and the times
+// clocks 16 to 13 are judged so while their values are among them (down to about 4/13 of the
+// root): the highest of them that produces b is the answer, and only where none does is the
+// rate judged as above. Those rates are counted one by one, by times clock.
 //
 // Above 10000, where the combined values change about twice a rate or more often (up to the
 // square root of E / 2, and at most E / 12800), the current search is judged rate by rate in

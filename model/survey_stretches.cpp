@@ -4,9 +4,9 @@
 // search_stretch.h).
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
-#include <optional>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -211,16 +211,16 @@ uint8_t LowRateTimesClock(uint32_t clock, const LowRateBounds& bounds, uint32_t 
                              nearestBelow);
 }
 
-// How far CalcPrescaler's split moves each combined value up, from 0 to 7, for the values from
-// those of 16 at 10000 up to about the square root of E.
-//
-// The split of a value V from 256 up divides the primes 2 to 37 out of it while it stays above
-// 255, so it keeps V exactly when V's part of those primes, s, is at least 8 (the prescaler) or
-// V / s is at most 255; else it tries V + 1, and a multiple of 8 always stays. Up to 458,745 it
-// cuts no divisor (a prescaler is at least 7), so its register product is t x (V + step).
+// The split steps of the values that the rates up to 10000 meet at one clock, from those of 16
+// at 10000 up to about the square root of E, kept in the shared table (KeptSplits::steps), all
+// at once. From 256 up the split keeps a value V exactly when V's part of the primes 2 to 37, s,
+// is at least 8 (the prescaler) or V / s is at most 255 (it divides them out while it stays above
+// 255); else it tries V + 1, and a multiple of 8 always stays. So a sieve of those primes' powers
+// gives the steps of a whole range of values at a small part of the cost of splitting each.
 class CLowRateSplits {
 public:
-    // For E = C x 8 (low 32 bits) at a clock of at least 160,000 Hz where HasSteps.
+    // For E = C x 8 (low 32 bits) at a clock of at least 160,000 Hz where HasSteps: keeps every
+    // value's step up to Highest() in SharedKeptSplits().
     explicit CLowRateSplits(uint32_t eightFold);
 
     // Whether the values of 16 at 10000 are at least 256 (E from 40,960,000).
@@ -235,20 +235,32 @@ public:
     }
 
     uint32_t EightFold() const { return m_eightFold; }
-    // The highest value with a step: the value of 4 at DenseFirstOf (about the square root of E).
+    // The highest value with a step: the value of 4 at DenseFirstOf (about the square root of E,
+    // below 65536).
     uint32_t Highest() const { return m_highest; }
-    // value is (E / b) / t, from the one of 16 at 10000 to Highest().
-    uint32_t Step(uint32_t value) const { return m_steps[value]; }
+    // value is (E / b) / t, from 256 to Highest().
+    uint32_t Step(uint32_t value) const {
+        return m_splits.steps[value].load(std::memory_order_relaxed) - 1u;
+    }
 
 private:
     uint32_t m_eightFold;
     uint32_t m_highest;
-    std::vector<uint8_t> m_steps;
+    const KeptSplits& m_splits;
 };
 
 CLowRateSplits::CLowRateSplits(uint32_t eightFold)
-    : m_eightFold(eightFold), m_highest(eightFold / DenseFirstOf(eightFold) / kLowestTimesClock) {
-    const uint32_t lowest = eightFold / kLowRatesEnd / kHighestTimesClock;  // V at 10000 and 16
+    : m_eightFold(eightFold),
+      m_highest(eightFold / DenseFirstOf(eightFold) / kLowestTimesClock),
+      m_splits(SharedKeptSplits()) {
+    // Every value from 256 up to it has its step kept in the shared table.
+    static std::atomic<uint32_t> s_kept{255};
+    const uint32_t kept = s_kept.load(std::memory_order_acquire);
+    if (m_highest <= kept) {
+        return;
+    }
+    KeptSplits& splits = SharedKeptSplits();
+    const uint32_t lowest = kept + 1;
     // Each value's part of the primes up to 37, up to 8: saturated products stay exact below 8.
     const uint32_t top = m_highest + 7;
     std::vector<uint8_t> part(top - lowest + 1, 1);
@@ -277,14 +289,18 @@ CLowRateSplits::CLowRateSplits(uint32_t eightFold)
                                         {37u, 37u}}) {
         multiply(factor, prime);
     }
-    m_steps.resize(m_highest + 1);  // indexed by the value itself: those below lowest unused
-    uint32_t step = 8;              // above top: not needed, a multiple of 8 comes first
+    uint32_t step = 8;  // above top: not needed, a multiple of 8 comes first
     for (uint32_t v = top; v >= lowest; --v) {
         const uint32_t s = part[v - lowest];
         step = s == 8 || v <= 255 * s ? 0 : step + 1;
         if (v <= m_highest) {
-            m_steps[v] = static_cast<uint8_t>(step);
+            splits.steps[v].store(static_cast<uint8_t>(step + 1), std::memory_order_relaxed);
         }
+    }
+    // Another thread may have kept the same values meanwhile, alike.
+    uint32_t before = kept;
+    while (before < m_highest &&
+           !s_kept.compare_exchange_weak(before, m_highest, std::memory_order_release)) {
     }
 }
 
@@ -403,15 +419,6 @@ void TallyDenseLowRates(const CLowRateSplits& splits, uint32_t first, uint32_t e
     AddCounts(counts, tally);
 }
 
-// The steps of the last clock this thread met.
-const CLowRateSplits& LowRateSplitsOf(uint32_t eightFold) {
-    thread_local std::optional<CLowRateSplits> kept;
-    if (!kept || kept->EightFold() != eightFold) {
-        kept.emplace(eightFold);
-    }
-    return *kept;
-}
-
 }  // namespace
 
 uint32_t TallyCurrentUpTo10000(uint32_t clock, uint32_t first, uint32_t last, SurveyTally& tally) {
@@ -432,7 +439,7 @@ uint32_t TallyCurrentUpTo10000(uint32_t clock, uint32_t first, uint32_t last, Su
             });
         return end + 1;
     }
-    const CLowRateSplits& steps = LowRateSplitsOf(eightFold);
+    const CLowRateSplits steps(eightFold);
     const uint32_t denseFirst = std::max(first, CLowRateSplits::DenseFirstOf(eightFold));
     if (first < denseFirst) {
         // Counted as the dense rates are: the answers change about every other rate here too.
