@@ -114,6 +114,9 @@ struct LowRateBounds {
     uint32_t wrapped = 0;    // m up to it produces more than 42,949,672: 100 x p wraps
 };
 
+// Register products m = d t p by times clock.
+using ProductsByTimesClock = std::array<uint32_t, kHighestTimesClock + 1>;
+
 // A range of register products, (low, high]: empty where low = high.
 struct ProductRange {
     uint32_t low = 0;
@@ -121,8 +124,8 @@ struct ProductRange {
 };
 
 // The times clocks whose product lies in either range, as bits by times clock.
-uint32_t TimesClocksWithin(const std::array<uint32_t, kHighestTimesClock + 1>& products,
-                           uint32_t highest, ProductRange first, ProductRange second = {}) {
+uint32_t TimesClocksWithin(const ProductsByTimesClock& products, uint32_t highest,
+                           ProductRange first, ProductRange second = {}) {
     uint32_t within = 0;
     for (uint32_t t = kLowestTimesClock; t <= highest; ++t) {
         // Unsigned differences on purpose: m - low - 1 < high - low exactly for m in (low, high].
@@ -144,8 +147,8 @@ uint32_t HighestOf(uint32_t timesClocks) {
 // produced rate is p = E / m, which another m on that side gives too exactly when
 // E / (p + 1) < m above b, m <= E / p below.
 uint8_t NearestTimesClock(uint32_t eightFold, uint32_t rate, uint32_t atRate,
-                          const std::array<uint32_t, kHighestTimesClock + 1>& products,
-                          uint32_t highest, uint32_t nearestAbove, uint32_t nearestBelow) {
+                          const ProductsByTimesClock& products, uint32_t highest,
+                          uint32_t nearestAbove, uint32_t nearestBelow) {
     uint32_t aboveTimes = 0;
     uint32_t belowTimes = 0;
     uint32_t aboveProduced = 0;
@@ -186,7 +189,7 @@ uint8_t LowRateTimesClock(uint32_t clock, const LowRateBounds& bounds, uint32_t 
         return 0;
     }
     // m of each times clock's triple, 0 where it has none.
-    std::array<uint32_t, kHighestTimesClock + 1> products{};
+    ProductsByTimesClock products{};
     const uint32_t highest =
         16u * rate <= clock ? kHighestTimesClock : HighestTimesClock(clock, rate);
     uint32_t nearestAbove = 0;           // the largest m above b: the lowest produced rate
@@ -230,6 +233,7 @@ public:
     // The first rate whose every value has a step (above 10000 at clocks from 200 MHz): the
     // square root of E / 16 and above, where E / b^2 is at most 16, so that the rates meet the
     // same values again and again (above 1600).
+    // (Only where the steps are used depends on it: any rounding of the root is safe.)
     static uint32_t DenseFirstOf(uint32_t eightFold) {
         return static_cast<uint32_t>(std::sqrt(eightFold / 16.0)) + 1;
     }
@@ -304,24 +308,30 @@ CLowRateSplits::CLowRateSplits(uint32_t eightFold)
     }
 }
 
-// The highest of the times clocks 16 to 13 that produces a rate b below DenseFirstOf itself, 0
-// where none does, given E / b and E / (b + 1), where (E / b) / 13 is at most Highest(). There
-// E / b^2 is above 16 (the gap between E / b and E / (b + 1) about 15 or more), so a value that
-// the split keeps mostly produces b, and one of these four is the answer at most rates.
+// Times clock t's register product t x (V + step) at a rate b, given E / b, (E / b) / t at most
+// Highest(); exactTimes becomes t where it produces b itself, that is where it lies in
+// (E / (b + 1), E / b] = [exactLow, exactLow + gap). A constant t takes no division instruction.
+template <uint32_t t>
+uint32_t JudgeTimesClock(const CLowRateSplits& splits, uint32_t atRate, uint32_t exactLow,
+                         uint32_t gap, uint32_t& exactTimes) {
+    const uint32_t value = atRate / t;
+    const uint32_t product = t * (value + splits.Step(value));
+    exactTimes = product - exactLow < gap ? t : exactTimes;  // unsigned on purpose
+    return product;
+}
+
+// The highest of the times clocks 16 to 13 that produces a rate b itself, 0 where none does,
+// given E / b and E / (b + 1), where (E / b) / 13 is at most Highest(). Where the gap between
+// the two is large (E / b^2 above 16 below DenseFirstOf) a value that the split keeps mostly
+// produces b, and one of these four is the answer at most rates.
 uint8_t ExactTopTimesClock(const CLowRateSplits& splits, uint32_t atRate, uint32_t aboveRate) {
     uint32_t exactTimes = 0;
     const uint32_t exactLow = aboveRate + 1;
     const uint32_t gap = atRate - aboveRate;
-    const auto judge = [&](auto timesClock) {
-        constexpr uint32_t t = decltype(timesClock)::value;
-        const uint32_t value = atRate / t;
-        const uint32_t product = t * (value + splits.Step(value));
-        exactTimes = product - exactLow < gap ? t : exactTimes;  // unsigned on purpose
-    };
-    judge(std::integral_constant<uint32_t, 13>{});
-    judge(std::integral_constant<uint32_t, 14>{});
-    judge(std::integral_constant<uint32_t, 15>{});
-    judge(std::integral_constant<uint32_t, 16>{});
+    JudgeTimesClock<13>(splits, atRate, exactLow, gap, exactTimes);
+    JudgeTimesClock<14>(splits, atRate, exactLow, gap, exactTimes);
+    JudgeTimesClock<15>(splits, atRate, exactLow, gap, exactTimes);
+    JudgeTimesClock<16>(splits, atRate, exactLow, gap, exactTimes);
     return static_cast<uint8_t>(exactTimes);
 }
 
@@ -347,19 +357,14 @@ uint8_t DenseLowRateTimesClock(const CLowRateSplits& splits, uint32_t rate,
                                const RateQuotients& quotients) {
     const uint32_t atRate = quotients[rate];
     const uint32_t aboveRate = quotients[rate + 1];
-    std::array<uint32_t, kHighestTimesClock + 1> products;  // from kLowestTimesClock on
-    // The highest times clock whose m lies in (E / (b + 1), E / b]: it produces b itself.
+    ProductsByTimesClock products;  // from kLowestTimesClock on
     uint32_t exactTimes = 0;
     const uint32_t exactLow = aboveRate + 1;
     const uint32_t gap = atRate - aboveRate;
-    // Each times clock a constant, so that E / (b t) takes no division instruction; from the
-    // lowest up, so that the highest exact one stays.
+    // From the lowest times clock up, so that the highest exact one stays.
     const auto judge = [&](auto timesClock) {
         constexpr uint32_t t = decltype(timesClock)::value;
-        const uint32_t value = atRate / t;
-        const uint32_t product = t * (value + splits.Step(value));
-        products[t] = product;
-        exactTimes = product - exactLow < gap ? t : exactTimes;  // unsigned on purpose
+        products[t] = JudgeTimesClock<t>(splits, atRate, exactLow, gap, exactTimes);
     };
     [&]<uint32_t... t>(std::integer_sequence<uint32_t, t...>) {
         (judge(std::integral_constant<uint32_t, kLowestTimesClock + t>{}), ...);
@@ -414,7 +419,16 @@ void TallyDenseLowRates(const CLowRateSplits& splits, uint32_t first, uint32_t e
     std::array<uint32_t, kHighestTimesClock + 1> counts{};
     for (uint32_t rate = first; rate <= end; ++rate) {
         quotients[rate + kReach + 1] = eightFold / (rate + kReach + 1);
-        ++counts[DenseLowRateTimesClock(splits, rate, quotients)];
+        // Where E / (b + 1) is 4 or more below E / b, one of the four highest times clocks
+        // produces b itself at most rates.
+        const uint32_t atRate = quotients[rate];
+        const uint32_t aboveRate = quotients[rate + 1];
+        uint8_t timesClock =
+            atRate - aboveRate >= 4 ? ExactTopTimesClock(splits, atRate, aboveRate) : 0;
+        if (timesClock == 0) {
+            timesClock = DenseLowRateTimesClock(splits, rate, quotients);
+        }
+        ++counts[timesClock];
     }
     AddCounts(counts, tally);
 }
