@@ -272,9 +272,10 @@ TEST(DenseRateTallies, AgreeWithThePlainLoopAtManyClocks) {
     }
 }
 
-// The kept register products against the split itself, over every value a byte keeps and some
-// beyond it, kept in slots: met rising, where a value's step is mostly kept by a value below it,
-// and falling, where each is split on its own; then met again, kept.
+// The kept register products against the split itself, over every value a byte keeps (from
+// 2041 up found by divisibility, not by the split) and some beyond it, kept in slots: met rising,
+// where a value's step is mostly kept by a value below it, and falling, where each is found on
+// its own; then met again, kept.
 TEST(KeptSplits, ProductsAreTheSplitsOwn) {
     for (const bool rising : {true, false}) {
         const auto splits = std::make_unique<KeptSplits>();
