@@ -330,11 +330,11 @@ uint8_t DenseRateTimesClock(uint32_t eightFold, uint32_t rate, uint32_t atRate, 
 
 // Adds the current search's answers for the rates from first (above 10000) to last, as far as
 // DenseRatesEnd, one by one, neighbouring rates of one answer at once: the rate after the last
-// one added.
+// one added (none in the page's module, kSurveyTimeSavers).
 uint32_t TallyDenseRates(uint32_t clock, uint32_t first, uint32_t last, SurveyTally& tally) {
     const uint32_t eightFold = clock * 8u;  // exact: the caller's clock is at most 536,870,911 Hz
     const uint32_t end = std::min(last, DenseRatesEnd(eightFold));
-    if (first > end) {
+    if (!kSurveyTimeSavers || first > end) {
         return first;
     }
     KeptSplits& splits = SharedKeptSplits();

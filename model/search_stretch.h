@@ -296,6 +296,15 @@ uint8_t CurrentTimesClockOf(uint32_t clock, uint32_t rate);
 
 // The rates up to it whose deviation depends on the rate itself.
 constexpr uint32_t kLowRatesEnd = 10000;
+// The page's module (WebAssembly) has a size limit: it leaves out the survey's paths that only
+// save time, the rates up to 10000 judged from a table of split steps and the dense rates above
+// 10000 judged one by one, and counts those rates by the paths they fall back to, which give the
+// same answers.
+#ifdef __EMSCRIPTEN__
+constexpr bool kSurveyTimeSavers = false;
+#else
+constexpr bool kSurveyTimeSavers = true;
+#endif
 // Adds the current search's answers for the rates from first (not 0) to last, as far as
 // kLowRatesEnd, to tally, a stretch of one answer at a time: the rate after the last one added.
 uint32_t TallyCurrentUpTo10000(uint32_t clock, uint32_t first, uint32_t last, SurveyTally& tally);

@@ -445,7 +445,8 @@ uint32_t TallyCurrentUpTo10000(uint32_t clock, uint32_t first, uint32_t last, Su
                                eightFold / static_cast<uint32_t>(kUnwrappedProduced + 1)};
     KeptSplits& splits = SharedKeptSplits();
     // Every times clock is tried at every rate up to 10000 from 160,000 Hz on.
-    if (clock < kHighestTimesClock * kLowRatesEnd || !CLowRateSplits::HasSteps(eightFold)) {
+    if (!kSurveyTimeSavers || clock < kHighestTimesClock * kLowRatesEnd ||
+        !CLowRateSplits::HasSteps(eightFold)) {
         TallyRateByRate(
             eightFold, first, end, tally,
             [clock, &bounds, &splits](uint32_t rate, uint32_t atRate, uint32_t aboveRate) {
