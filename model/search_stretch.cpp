@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <optional>
 
@@ -229,12 +230,15 @@ SearchAnswer CStretchFinder::Current(uint32_t rate) {
 
 namespace {
 
-// Where the rates above 10000 are judged one by one rather than stretch by stretch: while the
-// combined values change about twice a rate or more often (E / b^2 >= 2), a rate costs less
-// judged on its own than its candidates' runs cost followed. Up to E / 12800 every times
+// Where the rates above 10000 are judged one by one rather than stretch by stretch: up to the
+// square root of E, where the times clocks' combined values together change about 1.7 times a
+// rate (E / (b^2 t) each), a rate costs less judged on its own than its candidates' runs cost
+// followed (measured from 72 to 400 MHz: ending at 0.7 times the square root costs the rates up
+// to 300000 from 6 to 14 % more, at 1.8 times it 31 to 33 % more). Up to E / 12800 every times
 // clock's combined value is at least 800 (see the header).
 uint32_t DenseRatesEnd(uint32_t eightFold) {
-    return std::min(static_cast<uint32_t>(std::sqrt(eightFold / 2.0)), eightFold / (16 * 800));
+    return std::min(static_cast<uint32_t>(std::sqrt(static_cast<double>(eightFold))),
+                    eightFold / (16 * 800));
 }
 
 // The deviation of 0 for the rates of one thousands k above 10000 (the ratio is
@@ -258,38 +262,70 @@ struct ZeroDeviation {
     }
 };
 
+// The products m = d t p of the times clocks by times clock, 0 for those not met.
+using DenseRateProducts = std::array<uint32_t, kHighestTimesClock + 1>;
+
+// The times clocks whose product lies in (from, to], as bits by times clock. Unsigned
+// differences on purpose: a product up to from wraps to a difference of at least to - from.
+inline uint32_t TimesClocksWithin(const DenseRateProducts& products, uint32_t from, uint32_t to) {
+    const uint32_t width = to > from ? to - from : 0;
+    uint32_t within = 0;
+    for (uint32_t t = kLowestTimesClock; t <= kHighestTimesClock; ++t) {
+        within |= uint32_t{products[t] - from - 1u < width} << t;
+    }
+    return within;
+}
+
+// The highest times clock of a set of bits by times clock, kLowestTimesClock for none.
+inline uint8_t HighestOf(uint32_t timesClocks) {
+    return static_cast<uint8_t>(std::bit_width(timesClocks | 1u << kLowestTimesClock) - 1);
+}
+
 // FindBestSettings' times clock for a rate b above 10000 in the dense rates, given E / b and
 // E / (b + 1) (see the header): every times clock's triple is accepted, and is placed against b
-// by comparisons of its register product m = d t p; the highest times clock of a deviation of
-// 0 wins at once, and only without one are the nearest produced rates on each side divided out.
+// by comparisons of its register product m = d t p, without a branch (the sides are as
+// unforeseeable as the splits); the highest times clock of a deviation of 0 wins at once, and
+// only without one are the nearest produced rates on each side divided out.
 uint8_t DenseRateTimesClock(uint32_t eightFold, uint32_t rate, uint32_t atRate, uint32_t aboveRate,
                             const ZeroDeviation& zero, KeptSplits& splits) {
     // b <= E / 12800 = C / 1600: every times clock is tried.
-    const uint32_t highest = kHighestTimesClock;
-    std::array<uint32_t, kHighestTimesClock + 1> products{};  // m by t
+    DenseRateProducts products{};
+    // A deviation of 0: b itself (m above E / (b + 1), up to E / b) or near it above (m above
+    // zero.aboveLowest); below b (m above E / b) up to zero.belowHighest.
+    const uint32_t exactFrom = std::min(aboveRate, zero.aboveLowest);
+    const uint32_t exactWidth = atRate - exactFrom;
+    const uint32_t belowFrom = std::max(atRate, zero.belowLowest);
+    const uint32_t belowWidth = zero.belowHighest > belowFrom ? zero.belowHighest - belowFrom : 0;
+    uint32_t exactTimes = 0;
+    // Unrolled, so that each times clock divides by a constant (the page's module keeps the
+    // loop: a division is one instruction there, and its size is limited).
+#ifndef __EMSCRIPTEN__
+#pragma GCC unroll 13
+#endif
+    for (uint32_t t = kHighestTimesClock; t >= kLowestTimesClock; --t) {
+        // E / (b t) = (E / b) / t, from 800 up to E / 40004: below kDirectSplitsEnd.
+        const uint32_t product = DirectTripleProduct(DivideByTimesClock(atRate, t), t, splits);
+        products[t] = product;
+        // Unsigned differences on purpose: a product up to a lower end wraps past the width.
+        exactTimes |= static_cast<uint32_t>((product - exactFrom - 1u < exactWidth) |
+                                            (product - belowFrom - 1u < belowWidth))
+                      << t;
+        // Four at a time from the highest down: most rates have a deviation of 0 at a high one.
+        if (t % 4 == 1 && exactTimes != 0) {
+            return HighestOf(exactTimes);
+        }
+    }
     uint32_t nearestAbove = 0;           // the largest m above b: the lowest produced rate
     uint32_t nearestBelow = UINT32_MAX;  // the smallest m below b whose ratio stays unwrapped
-    for (uint32_t t = highest; t >= kLowestTimesClock; --t) {
-        // E / (b t): b t <= C does not wrap.
-        const uint32_t product = TripleProduct(DivideByTimesClock(atRate, t), t, splits);
-        products[t] = product;
-        if (product > atRate) {  // below b
-            if (product > zero.belowLowest) {
-                if (product <= zero.belowHighest) {
-                    return static_cast<uint8_t>(t);
-                }
-                nearestBelow = std::min(nearestBelow, product);
-            }
-        } else if (product > aboveRate || product > zero.aboveLowest) {  // b itself, or near
-            return static_cast<uint8_t>(t);
-        } else {
-            nearestAbove = std::max(nearestAbove, product);
-        }
+    for (uint32_t t = kLowestTimesClock; t <= kHighestTimesClock; ++t) {
+        const uint32_t product = products[t];
+        nearestAbove = product <= atRate ? std::max(nearestAbove, product) : nearestAbove;
+        nearestBelow = product > belowFrom ? std::min(nearestBelow, product) : nearestBelow;
     }
     if (nearestAbove == 0 && nearestBelow == UINT32_MAX) {
         // Every produced rate lies below b with a wrapped ratio: judged one by one.
         BestTriple best;
-        for (uint32_t t = highest; t >= kLowestTimesClock; --t) {
+        for (uint32_t t = kHighestTimesClock; t >= kLowestTimesClock; --t) {
             best.Offer(AcceptedDeviation(eightFold / products[t], rate), 0, static_cast<uint8_t>(t),
                        0);
         }
@@ -305,27 +341,21 @@ uint8_t DenseRateTimesClock(uint32_t eightFold, uint32_t rate, uint32_t atRate, 
                                         : AcceptedDeviation(eightFold / nearestBelow, rate);
     const uint32_t deviation = std::min(aboveDeviation, belowDeviation);
     // Above b: the deviation is at most d while 100 p < k (100010 + 10 d), that is for m above
-    // aboveLowest. Below b: while 100 p >= k (99991 - 10 d), for m up to belowHighest.
-    uint32_t aboveLowest = UINT32_MAX;
-    uint32_t belowHighest = 0;
+    // aboveLowest, up to E / b. Below b: while 100 p >= k (99991 - 10 d), for m up to
+    // belowHighest.
+    uint32_t chosen = 0;
     if (aboveDeviation == deviation) {
         const uint64_t highestRate = (k * (100010 + 10 * uint64_t{deviation}) + 99) / 100 - 1;
-        aboveLowest = static_cast<uint32_t>(eightFold / (highestRate + 1));
+        chosen |= TimesClocksWithin(products, static_cast<uint32_t>(eightFold / (highestRate + 1)),
+                                    atRate);
     }
     if (belowDeviation == deviation) {
         const uint64_t lowestRate = (k * (99991 - 10 * uint64_t{deviation}) + 99) / 100;
-        belowHighest = static_cast<uint32_t>(eightFold / lowestRate);
+        chosen |=
+            TimesClocksWithin(products, belowFrom, static_cast<uint32_t>(eightFold / lowestRate));
     }
     // The highest times clock of that deviation; the nearest produced rate on its side has it.
-    uint32_t t = highest;
-    for (; t > kLowestTimesClock; --t) {
-        const uint32_t product = products[t];
-        if (product > atRate ? product > zero.belowLowest && product <= belowHighest
-                             : product > aboveLowest) {
-            break;
-        }
-    }
-    return static_cast<uint8_t>(t);
+    return HighestOf(chosen);
 }
 
 // Adds the current search's answers for the rates from first (above 10000) to last, as far as
@@ -475,7 +505,7 @@ uint64_t CStretchFinder::TallyCurrent(uint32_t first, uint32_t last, SurveyTally
         return RankedAnswer{
             nearest, static_cast<uint32_t>(std::min<uint64_t>(reach * 1000 + 999, UINT32_MAX))};
     };
-    // The rates where the combined values change twice a rate or more often are judged one by one.
+    // The dense rates (see DenseRatesEnd) are judged one by one.
     uint64_t rate = TallyDenseRates(m_clock, first, limit, tally);
     // The thousands in which every accepted candidate's deviation was taken: those judged
     // since take theirs in a thousands as late or later.

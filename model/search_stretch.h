@@ -84,11 +84,11 @@
 // root): the highest of them that produces b is the answer, and only where none does is the
 // rate judged as above. Those rates are counted one by one, by times clock.
 //
-// Above 10000, where the combined values change about twice a rate or more often (up to the
-// square root of E / 2, and at most E / 12800), the current search is judged rate by rate in
-// the same way. There every times clock's combined value V = E / (b t) is at least 800, so the
-// split moves it up by at most 7, to V' (a multiple of 8 always splits), cuts no divisor
-// (V' / 7 < 65536; a prescaler is at least 7) and multiplies back to V' itself. A triple of
+// Above 10000, where the times clocks' combined values together change about 1.7 times a rate
+// or more often (up to the square root of E, and at most E / 12800), the current search is
+// judged rate by rate in the same way. There every times clock's combined value V = E / (b t) is at
+// least 800, so the split moves it up by at most 7, to V' (a multiple of 8 always splits), cuts no
+// divisor (V' / 7 < 65536; a prescaler is at least 7) and multiplies back to V' itself. A triple of
 // V' = V produces p = E / (t V) in [b, b (V + 1) / V), inside the window; one of V' > V
 // produces p <= E / (t (V + 1)) < b and p > b V / (V + 7) - 1 >= 0.99 b: every triple is
 // accepted, and nothing wraps. With k = b / 1000 the deviation of p != b is
@@ -187,6 +187,16 @@ inline void SplitKept(uint32_t value, uint16_t& divisor, uint8_t& prescaler,
 // those of the values after it up to the one it moved to: they move to the same one.
 uint8_t KeepSplitStep(uint32_t value, KeptSplits& splits);
 
+// The register product d t p of the triple that CalcPrescaler gives for a combined value from
+// 256 up to kDirectSplitsEnd at times clock t.
+inline uint32_t DirectTripleProduct(uint32_t combined, uint32_t t, KeptSplits& splits) {
+    uint32_t kept = splits.steps[combined].load(std::memory_order_relaxed);
+    if (kept == 0) {
+        kept = KeepSplitStep(combined, splits);
+    }
+    return t * (combined + kept - 1u);
+}
+
 // The register product d t p of the triple that CalcPrescaler gives for a combined value at
 // times clock t, 0 where there is none to judge (a value below 8, a divisor cut to 0).
 inline uint32_t TripleProduct(uint32_t combined, uint32_t t, KeptSplits& splits) {
@@ -197,11 +207,7 @@ inline uint32_t TripleProduct(uint32_t combined, uint32_t t, KeptSplits& splits)
         return t * combined;  // divisor 1, prescaler V
     }
     if (combined < kDirectSplitsEnd) {
-        uint32_t kept = splits.steps[combined].load(std::memory_order_relaxed);
-        if (kept == 0) {
-            kept = KeepSplitStep(combined, splits);
-        }
-        return t * (combined + kept - 1u);
+        return DirectTripleProduct(combined, t, splits);
     }
     uint16_t divisor = 0;
     uint8_t prescaler = 0;

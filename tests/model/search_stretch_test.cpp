@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <random>
 #include <vector>
@@ -246,13 +247,13 @@ TEST(LowRateTallies, AgreeWithThePlainLoopAtManyClocks) {
 }
 
 // The current search's rates from 10001 up, where the combined values change about every rate
-// and rates are judged one by one up to about the square root of C x 8 / 2 (46,000 at most),
-// then stretch by stretch: the whole of them and ranges that start and end anywhere, across the
+// and rates are judged one by one up to about the square root of C x 8 (65,535 at most), then
+// stretch by stretch: the whole of them and ranges that start and end anywhere, across the
 // change from one to the other included.
 TEST(DenseRateTallies, AgreeWithThePlainLoopAtManyClocks) {
     std::mt19937 random(33);
     for (const uint32_t clock : ManyClocks(random, 8)) {
-        const uint32_t last = std::min(clock / 4 + 10, 50000u);
+        const uint32_t last = std::min(clock / 4 + 10, 70000u);
         if (last <= kLowRatesEnd) {
             continue;
         }
@@ -260,10 +261,20 @@ TEST(DenseRateTallies, AgreeWithThePlainLoopAtManyClocks) {
         TallySearchAnswers(SearchKind::Current, clock, kLowRatesEnd + 1, last, tally);
         ASSERT_TRUE(SameTally(tally, PlainTally(clock, kLowRatesEnd + 1, last, false)))
             << "clock " << clock;
-        for (int i = 0; i < 8; ++i) {
-            const uint32_t from =
-                std::uniform_int_distribution<uint32_t>(kLowRatesEnd + 1, last)(random);
-            const uint32_t to = std::uniform_int_distribution<uint32_t>(from, from + 2000)(random);
+        // Across the end of the rates judged one by one, and anywhere.
+        const uint32_t eightFold = clock * 8u;
+        const auto dense = std::min(
+            static_cast<uint32_t>(std::sqrt(static_cast<double>(eightFold))), eightFold / 12800);
+        for (uint32_t i = 0; i < 10; ++i) {
+            uint32_t from = std::uniform_int_distribution<uint32_t>(kLowRatesEnd + 1, last)(random);
+            uint32_t to = std::uniform_int_distribution<uint32_t>(from, from + 2000)(random);
+            if (i < 2) {
+                from = std::max(kLowRatesEnd + 1, dense - std::min(dense, 700 * (i + 1)));
+                to = std::min(last, dense + 300 * (i + 1));
+                if (from > to) {
+                    continue;
+                }
+            }
             SurveyTally part;
             TallySearchAnswers(SearchKind::Current, clock, from, to, part);
             ASSERT_TRUE(SameTally(part, PlainTally(clock, from, to, false)))
