@@ -12,7 +12,6 @@ KeptSplits& SharedKeptSplits() {
     return splits;
 }
 
-#ifndef __EMSCRIPTEN__
 namespace {
 
 // The largest value that may split otherwise than SplitTakesAsItIs says: 8 x 255.
@@ -35,19 +34,14 @@ bool SplitTakesAsItIs(uint32_t value) {
 }
 
 }  // namespace
-#endif
 
 uint8_t KeepSplitStep(uint32_t value, KeptSplits& splits) {
     uint32_t split = value;  // V to V + 7: no divisor is cut here
-#ifndef __EMSCRIPTEN__
-    if (value > kPlainSplitsEnd) {
+    if (kSurveyTimeSavers && value > kPlainSplitsEnd) {
         while (!SplitTakesAsItIs(split)) {  // a multiple of 8 is taken
             ++split;
         }
-    } else
-#endif
-    {
-        // The page's module splits every value: its size is limited, and both give one step.
+    } else {
         uint8_t prescaler = 0;
         split = SplitCombinedValue(value, prescaler) * uint32_t{prescaler};
     }
@@ -297,11 +291,8 @@ uint8_t DenseRateTimesClock(uint32_t eightFold, uint32_t rate, uint32_t atRate, 
     const uint32_t belowFrom = std::max(atRate, zero.belowLowest);
     const uint32_t belowWidth = zero.belowHighest > belowFrom ? zero.belowHighest - belowFrom : 0;
     uint32_t exactTimes = 0;
-    // Unrolled, so that each times clock divides by a constant (the page's module keeps the
-    // loop: a division is one instruction there, and its size is limited).
-#ifndef __EMSCRIPTEN__
+    // Unrolled, so that each times clock divides by a constant.
 #pragma GCC unroll 13
-#endif
     for (uint32_t t = kHighestTimesClock; t >= kLowestTimesClock; --t) {
         // E / (b t) = (E / b) / t, from 800 up to E / 40004: below kDirectSplitsEnd.
         const uint32_t product = DirectTripleProduct(DivideByTimesClock(atRate, t), t, splits);

@@ -143,6 +143,16 @@ constexpr uint64_t kUnwrappedRate = UINT32_MAX / 101;      // 42,524,428
 // The survey's stretches stop where the window's products could wrap (see above).
 constexpr uint32_t kHighestUnwrappedClock = UINT32_MAX / 8;  // 536,870,911 Hz
 
+// The page's module (WebAssembly) has a size limit: it leaves out the survey's paths that only
+// save time (the rates up to 10000 judged from a table of split steps, the dense rates above
+// 10000 judged one by one, and the split steps found by divisibility) and takes the paths they
+// fall back to, which give the same answers.
+#ifdef __EMSCRIPTEN__
+constexpr bool kSurveyTimeSavers = false;
+#else
+constexpr bool kSurveyTimeSavers = true;
+#endif
+
 // CUart950::SplitDivisor depends on the combined value alone, and the runs of the low rates,
 // one rate each, split the same values again and again (at 18 MHz the 130,000 runs of the
 // rates up to 10000 have 17,960 values): the splits are kept, in one table that every thread
@@ -302,15 +312,6 @@ uint8_t CurrentTimesClockOf(uint32_t clock, uint32_t rate);
 
 // The rates up to it whose deviation depends on the rate itself.
 constexpr uint32_t kLowRatesEnd = 10000;
-// The page's module (WebAssembly) has a size limit: it leaves out the survey's paths that only
-// save time, the rates up to 10000 judged from a table of split steps and the dense rates above
-// 10000 judged one by one, and counts those rates by the paths they fall back to, which give the
-// same answers.
-#ifdef __EMSCRIPTEN__
-constexpr bool kSurveyTimeSavers = false;
-#else
-constexpr bool kSurveyTimeSavers = true;
-#endif
 // Adds the current search's answers for the rates from first (not 0) to last, as far as
 // kLowRatesEnd, to tally, a stretch of one answer at a time: the rate after the last one added.
 uint32_t TallyCurrentUpTo10000(uint32_t clock, uint32_t first, uint32_t last, SurveyTally& tally);
