@@ -373,6 +373,40 @@ uint32_t TallyDenseRates(uint32_t clock, uint32_t first, uint32_t last, SurveyTa
 
 }  // namespace
 
+namespace {
+
+// AcceptedDeviation for the rates of one thousands k above 10000, whose ratio is 100 p / k,
+// dividing by a multiplication: with M = 2^64 / k rounded up, (M x n) / 2^64 is n / k exactly
+// for every 32-bit n and k.
+class CThousandsDeviation {
+public:
+    uint32_t Thousands() const { return m_thousands; }
+    void Take(uint32_t thousands) {
+        m_thousands = thousands;
+        m_multiplier = UINT64_MAX / thousands + 1;  // k from 10 up: no wrap
+    }
+    uint32_t Of(uint32_t produced, uint32_t rate) const {
+        if (produced == rate) {
+            return 0;
+        }
+        const uint32_t hundredFold = produced * 100u;  // low 32 bits, as RatioOf has it
+#ifdef __SIZEOF_INT128__
+        __extension__ using Wide = unsigned __int128;
+        const auto ratio = static_cast<uint32_t>((Wide{m_multiplier} * hundredFold) >> 64);
+#else
+        const uint32_t ratio = hundredFold / m_thousands;
+#endif
+        // Modulo 2^32 on purpose, as AcceptedDeviation has it.
+        return produced > rate ? (ratio - 100000u) / 10u : (100000u - ratio) / 10u;
+    }
+
+private:
+    uint32_t m_thousands = 0;
+    uint64_t m_multiplier = 0;
+};
+
+}  // namespace
+
 uint64_t CStretchFinder::TallyCurrent(uint32_t first, uint32_t last, SurveyTally& tally) {
     const uint32_t limit =
         std::min<uint32_t>({last, static_cast<uint32_t>(kUnwrappedRate), m_refused.refusedAbove});
@@ -391,13 +425,16 @@ uint64_t CStretchFinder::TallyCurrent(uint32_t first, uint32_t last, SurveyTally
         uint32_t combined = 0;  // 0: no run met yet
         uint32_t runLast = 0;
         uint32_t produced = 0;  // 0: no triple to judge over the run
+        uint32_t target = 0;    // the value V' it was produced from, below kDirectSplitsEnd
     };
     std::array<Candidate, kHighestTimesClock + 1> candidates{};
     const uint32_t eightFold = m_clock * 8u;  // exact: the clock is at most 536,870,911 Hz
     KeptSplits& splits = SharedKeptSplits();
     // Judges t's candidate anew at rate at: false where its produced rate passes 42,949,672,
     // which is left to Current().
-    const auto judge = [eightFold, &splits](uint32_t at, uint32_t t, Candidate& candidate) {
+    CThousandsDeviation deviationIn;
+    const auto judge = [eightFold, &splits, &deviationIn](uint32_t at, uint32_t t,
+                                                          Candidate& candidate) {
         candidate.accepted = false;
         if (at > candidate.runLast) {
             // The run of t's combined value V: the rates r with E / (r t) = V, up to E / (V t)
@@ -409,12 +446,31 @@ uint64_t CStretchFinder::TallyCurrent(uint32_t first, uint32_t last, SurveyTally
                                      : eightFold / (at * t);
             const uint32_t combined = candidate.combined;
             if (combined < 8) {  // every value below 8 refuses, and so do all later rates
+                candidate.target = 0;
                 candidate.runLast = UINT32_MAX;
                 candidate.produced = 0;
             } else if (combined <= 255) {
+                candidate.target = 0;
                 candidate.runLast = eightFold / (combined * t);
                 candidate.produced = candidate.runLast;  // divisor 1, prescaler V: E / (t V)
+            } else if (combined < kDirectSplitsEnd) {
+                // The split moves V up to V' = V + step and cuts no divisor, so it produces
+                // E / (t V'). Neighbouring values that move to the same V' produce the same
+                // rate: one division a value, for the run's end.
+                uint32_t kept = splits.steps[combined].load(std::memory_order_relaxed);
+                if (kept == 0) {
+                    kept = KeepSplitStep(combined, splits);
+                }
+                candidate.runLast = eightFold / (combined * t);
+                const uint32_t target = combined + kept - 1u;
+                if (target == combined) {
+                    candidate.produced = candidate.runLast;
+                } else if (target != candidate.target) {
+                    candidate.produced = eightFold / (target * t);
+                }
+                candidate.target = target;
             } else {
+                candidate.target = 0;
                 uint16_t divisor = 0;
                 uint8_t prescaler = 0;
                 SplitKept(combined, divisor, prescaler, splits);
@@ -440,7 +496,7 @@ uint64_t CStretchFinder::TallyCurrent(uint32_t first, uint32_t last, SurveyTally
             candidate.ends = 2 * std::min<uint64_t>(runLast, window.lowest - 1) + 1;
         } else if (at <= window.highest) {
             candidate.accepted = true;
-            candidate.deviation = AcceptedDeviation(produced, at);
+            candidate.deviation = deviationIn.Of(produced, at);
             candidate.deviationThousands = at / 1000;
             // Below the produced rate (the run's end, inside its window) the deviation holds up to
             // it and falls to 0 there.
@@ -458,7 +514,7 @@ uint64_t CStretchFinder::TallyCurrent(uint32_t first, uint32_t last, SurveyTally
         uint32_t timesClock = 0;
         uint32_t end = 0;
     };
-    const auto rank = [&candidates](uint32_t highest, uint32_t at) {
+    const auto rank = [&candidates, &deviationIn](uint32_t highest, uint32_t at) {
         const uint32_t thousands = at / 1000;
         BestTriple best;
         uint32_t accepted = 0;
@@ -470,7 +526,7 @@ uint64_t CStretchFinder::TallyCurrent(uint32_t first, uint32_t last, SurveyTally
                 continue;
             }
             if (candidate.deviationThousands != thousands) {
-                candidate.deviation = AcceptedDeviation(candidate.produced, at);
+                candidate.deviation = deviationIn.Of(candidate.produced, at);
                 candidate.deviationThousands = thousands;
             }
             // Every one not judged at at is of an earlier thousands, and taken anew: a deviation
@@ -515,14 +571,24 @@ uint64_t CStretchFinder::TallyCurrent(uint32_t first, uint32_t last, SurveyTally
         while (rate <= quotientEnd) {
             const auto at = static_cast<uint32_t>(rate);
             const uint32_t thousands = at / 1000;
+            if (thousands != deviationIn.Thousands()) {
+                deviationIn.Take(thousands);
+            }
             const uint64_t zeroAt = 2 * uint64_t{at};  // the ends of a deviation that is 0 at at
             uint64_t ends = 2 * uint64_t{quotientEnd} + 1;
+            uint32_t due = 0;
+            for (uint32_t t = kLowestTimesClock; t <= highest; ++t) {
+                due |= uint32_t{zeroAt > candidates[t].ends} << t;
+            }
+            for (; due != 0; due &= due - 1) {
+                const auto t = static_cast<uint32_t>(std::countr_zero(due));
+                if (!judge(at, t, candidates[t])) {
+                    return rate;  // left to Current()
+                }
+            }
             BestTriple best;
             for (uint32_t t = highest; t >= kLowestTimesClock; --t) {
                 Candidate& candidate = candidates[t];
-                if (zeroAt > candidate.ends && !judge(at, t, candidate)) {
-                    return rate;  // left to Current()
-                }
                 ends = std::min(ends, candidate.ends);
                 if (candidate.accepted) {
                     best.Offer(candidate.ends == zeroAt ? 0 : candidate.deviation, 0,
