@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <functional>
 #include <optional>
 #include <system_error>
@@ -24,21 +25,23 @@ constexpr int32_t kSurveyClockScale = 1;
 // last one taken ends soon after the others. Low rates cost most: below 1024 the reachable-rate
 // count scans register products beyond its table for every rate (nine tenths of its work at
 // 200 MHz, some ten microseconds a rate), and the current search's rates cost about alike up to
-// tens of thousands, where its stretches are a rate or a few long. So block k starts at
-// BlockStart(k): 16 rates apart up to 1024, then 32 blocks to each doubling of the rate.
+// tens of thousands, where its stretches are a rate or a few long; above, each block starts the
+// current search's walk anew (some 13 divisions), while its work halves with each doubling of
+// the rate. So block k starts at BlockStart(k): 16 rates apart up to 1024, then 8 blocks to each
+// doubling of the rate.
 constexpr uint32_t kTinyBlock = 16;
 constexpr uint32_t kTinyEnd = 1024;
 constexpr uint32_t kTinyBlocks = kTinyEnd / kTinyBlock;
-constexpr uint32_t kBlocksPerDoubling = 32;
+constexpr uint32_t kBlocksPerDoubling = 8;
+constexpr uint32_t kFirstDoubling = std::countr_zero(kTinyEnd / kBlocksPerDoubling);
 
 uint64_t BlockStart(uint32_t block) {
     if (block <= kTinyBlocks) {
         return uint64_t{block} * kTinyBlock;
     }
-    // From 1024 = 32 x 2^5 on: 32 x 2^d up to 64 x 2^d in steps of 2^d, d = 5, 6, ... (below
-    // 2^64 for every block number).
+    // From 1024 = 8 x 2^7 on: 8 x 2^d up to 16 x 2^d in steps of 2^d, d = 7, 8, ...
     const uint32_t past = block - kTinyBlocks;
-    const uint32_t doubling = past / kBlocksPerDoubling + 5;
+    const uint32_t doubling = past / kBlocksPerDoubling + kFirstDoubling;
     return uint64_t{kBlocksPerDoubling + past % kBlocksPerDoubling} << doubling;
 }
 // Fewer rates than this are counted on the calling thread: waking a helper and warming what it
@@ -142,8 +145,14 @@ void CountBlocksLeft(std::atomic<uint32_t>& nextBlock, uint64_t end, const Count
 // its own, and the counts of every thread come back.
 template <typename Counts, typename Count>
 std::vector<Counts> CountInBlocks(uint64_t end, uint32_t threads, const Count& count) {
-    std::atomic<uint32_t> nextBlock{0};
     std::vector<Counts> counts(WorkersFor(end, threads));
+    if (counts.size() == 1) {
+        // One thread counts the rates in one go: each block would start the count's stretches
+        // and candidates anew.
+        count(0, end, counts.front());
+        return counts;
+    }
+    std::atomic<uint32_t> nextBlock{0};
     SharedThreadPool().Run(
         static_cast<uint32_t>(counts.size()), [end, &count, &nextBlock, &counts](uint32_t worker) {
             Counts own;
