@@ -461,12 +461,25 @@ uint64_t CStretchFinder::TallyCurrent(uint32_t first, uint32_t last, SurveyTally
                 if (kept == 0) {
                     kept = KeepSplitStep(combined, splits);
                 }
-                candidate.runLast = eightFold / (combined * t);
                 const uint32_t target = combined + kept - 1u;
                 if (target == combined) {
+                    candidate.runLast = eightFold / (combined * t);
                     candidate.produced = candidate.runLast;
-                } else if (target != candidate.target) {
-                    candidate.produced = eightFold / (target * t);
+                } else {
+                    if (target != candidate.target) {
+                        candidate.produced = eightFold / (target * t);
+                    }
+                    // The values below that move up to the same one produce the same rate: one
+                    // run, up to that of the lowest of them (they are kept in turn, as the
+                    // split's steps are kept from the value met up to the one it moved to).
+                    uint32_t lowest = combined;
+                    while (lowest > 256 &&
+                           splits.steps[lowest - 1].load(std::memory_order_relaxed) ==
+                               kept + (combined - lowest) + 1) {
+                        --lowest;
+                    }
+                    candidate.combined = lowest;
+                    candidate.runLast = eightFold / (lowest * t);
                 }
                 candidate.target = target;
             } else {
