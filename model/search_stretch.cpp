@@ -235,6 +235,36 @@ uint32_t DenseRatesEnd(uint32_t eightFold) {
                     eightFold / (16 * 800));
 }
 
+// AcceptedDeviation for the rates of one thousands k above 10000, whose ratio is 100 p / k,
+// dividing by a multiplication: with M = 2^64 / k rounded up, (M x n) / 2^64 is n / k exactly
+// for every 32-bit n and k.
+class CThousandsDeviation {
+public:
+    uint32_t Thousands() const { return m_thousands; }
+    void Take(uint32_t thousands) {
+        m_thousands = thousands;
+        m_multiplier = UINT64_MAX / thousands + 1;  // k from 10 up: no wrap
+    }
+    uint32_t Of(uint32_t produced, uint32_t rate) const {
+        if (produced == rate) {
+            return 0;
+        }
+        const uint32_t hundredFold = produced * 100u;  // low 32 bits, as RatioOf has it
+#ifdef __SIZEOF_INT128__
+        __extension__ using Wide = unsigned __int128;
+        const auto ratio = static_cast<uint32_t>((Wide{m_multiplier} * hundredFold) >> 64);
+#else
+        const uint32_t ratio = hundredFold / m_thousands;
+#endif
+        // Modulo 2^32 on purpose, as AcceptedDeviation has it.
+        return produced > rate ? (ratio - 100000u) / 10u : (100000u - ratio) / 10u;
+    }
+
+private:
+    uint32_t m_thousands = 0;
+    uint64_t m_multiplier = 0;
+};
+
 // The deviation of 0 for the rates of one thousands k above 10000 (the ratio is
 // 100 p / k), as bounds of the register product m = d t p that produces p = E / m.
 struct ZeroDeviation {
@@ -244,15 +274,20 @@ struct ZeroDeviation {
     // Below it while 99991 k <= 100 p < 100001 k: for m above belowLowest, up to belowHighest.
     uint32_t belowLowest = 0;
     uint32_t belowHighest = 0;
+    CThousandsDeviation deviation;  // of the rates of k
 
     static ZeroDeviation Of(uint32_t eightFold, uint32_t thousands) {
         const uint64_t k = thousands;
         const uint64_t aboveHighestRate = (100010 * k + 99) / 100 - 1;
         const uint64_t belowLowestRate = (99991 * k + 99) / 100;
         const uint64_t belowHighestRate = (100001 * k + 99) / 100 - 1;
-        return {thousands, static_cast<uint32_t>(eightFold / (aboveHighestRate + 1)),
-                static_cast<uint32_t>(eightFold / (belowHighestRate + 1)),
-                static_cast<uint32_t>(eightFold / belowLowestRate)};
+        ZeroDeviation zero{thousands,
+                           static_cast<uint32_t>(eightFold / (aboveHighestRate + 1)),
+                           static_cast<uint32_t>(eightFold / (belowHighestRate + 1)),
+                           static_cast<uint32_t>(eightFold / belowLowestRate),
+                           {}};
+        zero.deviation.Take(thousands);
+        return zero;
     }
 };
 
@@ -326,10 +361,10 @@ uint8_t DenseRateTimesClock(uint32_t eightFold, uint32_t rate, uint32_t atRate, 
     // grows with the produced rate, below it falls, as far as the ratio stays unwrapped.
     const uint64_t k = zero.thousands;
     const uint32_t aboveDeviation =
-        nearestAbove == 0 ? BestTriple::kNone : AcceptedDeviation(eightFold / nearestAbove, rate);
+        nearestAbove == 0 ? BestTriple::kNone : zero.deviation.Of(eightFold / nearestAbove, rate);
     const uint32_t belowDeviation = nearestBelow == UINT32_MAX
                                         ? BestTriple::kNone
-                                        : AcceptedDeviation(eightFold / nearestBelow, rate);
+                                        : zero.deviation.Of(eightFold / nearestBelow, rate);
     const uint32_t deviation = std::min(aboveDeviation, belowDeviation);
     // Above b: the deviation is at most d while 100 p < k (100010 + 10 d), that is for m above
     // aboveLowest, up to E / b. Below b: while 100 p >= k (99991 - 10 d), for m up to
@@ -350,8 +385,8 @@ uint8_t DenseRateTimesClock(uint32_t eightFold, uint32_t rate, uint32_t atRate, 
 }
 
 // Adds the current search's answers for the rates from first (above 10000) to last, as far as
-// DenseRatesEnd, one by one, neighbouring rates of one answer at once: the rate after the last
-// one added (none in the page's module, kSurveyTimeSavers).
+// DenseRatesEnd, one by one: the rate after the last one added (none in the page's module,
+// kSurveyTimeSavers).
 uint32_t TallyDenseRates(uint32_t clock, uint32_t first, uint32_t last, SurveyTally& tally) {
     const uint32_t eightFold = clock * 8u;  // exact: the caller's clock is at most 536,870,911 Hz
     const uint32_t end = std::min(last, DenseRatesEnd(eightFold));
@@ -359,51 +394,24 @@ uint32_t TallyDenseRates(uint32_t clock, uint32_t first, uint32_t last, SurveyTa
         return first;
     }
     KeptSplits& splits = SharedKeptSplits();
-    ZeroDeviation zero = ZeroDeviation::Of(eightFold, first / 1000);
-    TallyRateByRate(
-        eightFold, first, end, tally,
-        [eightFold, &zero, &splits](uint32_t rate, uint32_t atRate, uint32_t aboveRate) {
-            if (rate / 1000 != zero.thousands) {
-                zero = ZeroDeviation::Of(eightFold, rate / 1000);
-            }
-            return DenseRateTimesClock(eightFold, rate, atRate, aboveRate, zero, splits);
-        });
+    // Counted rate by rate into counters by times clock: the answers' stretches are about 1.4
+    // rates long here, and a branch on each one's end would often be mispredicted.
+    RateCounts counts{};
+    uint32_t atRate = eightFold / first;
+    for (uint32_t from = first; from <= end;) {
+        const uint32_t thousands = from / 1000;
+        const uint32_t to = std::min(end, thousands * 1000 + 999);
+        const ZeroDeviation zero = ZeroDeviation::Of(eightFold, thousands);
+        for (uint32_t rate = from; rate <= to; ++rate) {
+            const uint32_t aboveRate = eightFold / (rate + 1);  // rate < 2^32 - 1
+            ++counts[DenseRateTimesClock(eightFold, rate, atRate, aboveRate, zero, splits)];
+            atRate = aboveRate;
+        }
+        from = to + 1;
+    }
+    AddCounts(counts, tally);
     return end + 1;
 }
-
-}  // namespace
-
-namespace {
-
-// AcceptedDeviation for the rates of one thousands k above 10000, whose ratio is 100 p / k,
-// dividing by a multiplication: with M = 2^64 / k rounded up, (M x n) / 2^64 is n / k exactly
-// for every 32-bit n and k.
-class CThousandsDeviation {
-public:
-    uint32_t Thousands() const { return m_thousands; }
-    void Take(uint32_t thousands) {
-        m_thousands = thousands;
-        m_multiplier = UINT64_MAX / thousands + 1;  // k from 10 up: no wrap
-    }
-    uint32_t Of(uint32_t produced, uint32_t rate) const {
-        if (produced == rate) {
-            return 0;
-        }
-        const uint32_t hundredFold = produced * 100u;  // low 32 bits, as RatioOf has it
-#ifdef __SIZEOF_INT128__
-        __extension__ using Wide = unsigned __int128;
-        const auto ratio = static_cast<uint32_t>((Wide{m_multiplier} * hundredFold) >> 64);
-#else
-        const uint32_t ratio = hundredFold / m_thousands;
-#endif
-        // Modulo 2^32 on purpose, as AcceptedDeviation has it.
-        return produced > rate ? (ratio - 100000u) / 10u : (100000u - ratio) / 10u;
-    }
-
-private:
-    uint32_t m_thousands = 0;
-    uint64_t m_multiplier = 0;
-};
 
 }  // namespace
 

@@ -281,6 +281,14 @@ void TallyRateByRate(uint32_t eightFold, uint32_t first, uint32_t end, SurveyTal
     tally.Add(end + 1 - stretchFirst, stretchTimes != 0, stretchTimes);
 }
 
+// Counts of rates by times clock, 0 for the refused ones.
+using RateCounts = std::array<uint32_t, kHighestTimesClock + 1>;
+inline void AddCounts(const RateCounts& counts, SurveyTally& tally) {
+    for (uint32_t t = 0; t <= kHighestTimesClock; ++t) {
+        tally.Add(counts[t], t != 0, static_cast<uint8_t>(t));
+    }
+}
+
 // The rates a clock's searches refuse outright (see above).
 struct RefusedRates {
     uint32_t quarter = 0;       // C / 4: both searches refuse every rate above it

@@ -335,13 +335,6 @@ uint8_t ExactTopTimesClock(const CLowRateSplits& splits, uint32_t atRate, uint32
     return static_cast<uint8_t>(exactTimes);
 }
 
-// Adds counts of rates by times clock (0: refused) to tally.
-void AddCounts(const std::array<uint32_t, kHighestTimesClock + 1>& counts, SurveyTally& tally) {
-    for (uint32_t t = 0; t <= kHighestTimesClock; ++t) {
-        tally.Add(counts[t], t != 0, static_cast<uint8_t>(t));
-    }
-}
-
 // E / b for the rates around the one judged, in a ring: from b - kReach to b + kReach + 1.
 constexpr uint32_t kReach = 15;
 struct RateQuotients {
@@ -416,7 +409,7 @@ void TallyDenseLowRates(const CLowRateSplits& splits, uint32_t first, uint32_t e
     // Counted rate by rate into counters by times clock (0: refused): the answers' stretches
     // are 1.4 rates long on average, and a branch on each one's end would be mispredicted
     // every other rate.
-    std::array<uint32_t, kHighestTimesClock + 1> counts{};
+    RateCounts counts{};
     for (uint32_t rate = first; rate <= end; ++rate) {
         quotients[rate + kReach + 1] = eightFold / (rate + kReach + 1);
         // Where E / (b + 1) is 4 or more below E / b, one of the four highest times clocks
@@ -458,7 +451,7 @@ uint32_t TallyCurrentUpTo10000(uint32_t clock, uint32_t first, uint32_t last, Su
     const uint32_t denseFirst = std::max(first, CLowRateSplits::DenseFirstOf(eightFold));
     if (first < denseFirst) {
         // Counted as the dense rates are: the answers change about every other rate here too.
-        std::array<uint32_t, kHighestTimesClock + 1> counts{};
+        RateCounts counts{};
         uint32_t atRate = eightFold / first;
         for (uint32_t rate = first; rate <= std::min(end, denseFirst - 1); ++rate) {
             const uint32_t aboveRate = eightFold / (rate + 1);
