@@ -760,6 +760,18 @@ void TallySearchAnswers(SearchKind search, uint32_t clock, uint32_t first, uint3
                 rate = end + 1;
                 continue;
             }
+            if (clock <= kHighestUnwrappedClock) {
+                // Run by run up to the quotient's end or its sure stretch.
+                const bool sureAhead =
+                    b < legacy.acceptedFirst && legacy.acceptedFirst <= legacy.acceptedLast;
+                const uint32_t runsEnd = std::min<uint32_t>(
+                    {last, legacy.last, sureAhead ? legacy.acceptedFirst - 1 : legacy.last});
+                const uint32_t next = TallyLegacyRuns(clock, b, runsEnd, legacy.timesClock, tally);
+                if (next > b) {
+                    rate = next;
+                    continue;
+                }
+            }
         }
         if (search == SearchKind::Current) {
             const uint64_t next = finder.TallyCurrent(b, last, tally);

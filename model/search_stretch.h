@@ -36,8 +36,11 @@
 //     rate.
 //
 // What the survey counts (TallySearchAnswers) needs less: a search's verdict and, when it
-// accepts, its times clock. For the legacy algorithm a stretch of that answer may span many
-// combined values. Over one quotient's rates it tries one times clock t, and while C x 8 = E
+// accepts, its times clock. For the legacy algorithm, outside the stretches below, the answer
+// follows the runs of the combined value: over one run its split and produced rate p stay, and
+// while no product of the window wraps it accepts exactly the run's rates from
+// ceil(100 p / 101) to floor(100 p / 99). A stretch of that answer may span many combined
+// values. Over one quotient's rates it tries one times clock t, and while C x 8 = E
 // fits 32 bits, b <= 42,524,428 and, for a rate b,
 //   (a) 101 t b <= E,
 //   (b) V = E / (b t) is at most 524,280, that is b > E / (524,281 t),
@@ -313,6 +316,13 @@ struct LegacyTimesClockRates {
 };
 // For a rate from 1 to clock / 4.
 LegacyTimesClockRates LegacyRatesOf(uint32_t clock, uint32_t rate);
+// Adds the legacy algorithm's answers for the rates first to last (not 0), all of one quotient
+// whose times clock is timesClock, at a clock whose E = C x 8 fits 32 bits, to tally, a run of
+// one combined value at a time: the rate after the last one added. It stops at a run whose
+// window's products could wrap (a produced rate above 42,949,672 or a rate above 42,524,428),
+// which is left to the stretch finder.
+uint32_t TallyLegacyRuns(uint32_t clock, uint32_t first, uint32_t last, uint8_t timesClock,
+                         SurveyTally& tally);
 
 // FindBestSettings' times clock for a rate (not 0) at clock, 0 when it refuses; the splits are
 // kept (SharedKeptSplits).

@@ -81,6 +81,37 @@ LegacyTimesClockRates LegacyRatesOf(uint32_t clock, uint32_t rate) {
     return rates;
 }
 
+uint32_t TallyLegacyRuns(uint32_t clock, uint32_t first, uint32_t last, uint8_t timesClock,
+                         SurveyTally& tally) {
+    last = std::min(last, static_cast<uint32_t>(kUnwrappedRate));
+    const uint32_t eightFold = clock * 8u;  // exact: the caller's clock is at most 536,870,911 Hz
+    const uint32_t t = timesClock;
+    KeptSplits& splits = SharedKeptSplits();
+    uint32_t rate = first;
+    while (rate <= last) {
+        // b t <= C x 16 / 15 fits 32 bits: the quotient is at least 15 where t is 16.
+        const uint32_t combined = eightFold / (rate * t);
+        const uint32_t runLast =
+            combined == 0 ? last : std::min(last, eightFold / (combined * t));  // E / (V t)
+        const uint32_t product = TripleProduct(combined, t, splits);            // 0: refused
+        uint32_t accepted = 0;
+        if (product != 0) {
+            const uint32_t produced = eightFold / product;
+            if (produced > kUnwrappedProduced) {
+                break;
+            }
+            const AcceptedRates window = WindowOf(produced);
+            const uint64_t from = std::max<uint64_t>(rate, window.lowest);
+            const uint64_t to = std::min<uint64_t>(runLast, window.highest);
+            accepted = from <= to ? static_cast<uint32_t>(to - from + 1) : 0;
+        }
+        tally.Add(accepted, true, timesClock);
+        tally.Add(runLast - rate + 1 - accepted, false, 0);
+        rate = runLast + 1;
+    }
+    return rate;
+}
+
 uint8_t CurrentTimesClockOf(uint32_t clock, uint32_t rate) {
     // FindBestSettings as it is, without its model object.
     if (clock < 4u * rate) {  // as the search tests it, 4 x rate in 32 bits

@@ -304,13 +304,16 @@ TEST(KeptSplits, ProductsAreTheSplitsOwn) {
     }
 }
 
-// The current search's tally of the rates first to last from the finder's stretches, each
-// checked against the plain search at its ends (EndsAndMiddleAgreeWithThePlainSearch).
-SurveyTally StretchTally(uint32_t clock, uint32_t first, uint32_t last) {
+// A search's tally of the rates first to last from the finder's stretches, each checked against
+// the plain search at its ends (EndsAndMiddleAgreeWithThePlainSearch).
+SurveyTally StretchTally(uint32_t clock, uint32_t first, uint32_t last,
+                         SearchKind search = SearchKind::Current) {
     CStretchFinder stretches(clock);
     SurveyTally tally;
     for (uint64_t rate = first; rate <= last;) {
-        const SearchAnswer s = stretches.Current(static_cast<uint32_t>(rate));
+        const SearchAnswer s = search == SearchKind::Current
+                                   ? stretches.Current(static_cast<uint32_t>(rate))
+                                   : stretches.Legacy(static_cast<uint32_t>(rate));
         const uint64_t end = std::min<uint64_t>(s.last, last);
         tally.Add(static_cast<uint32_t>(end - rate + 1), s.accepted, s.settings.timesClock);
         rate = end + 1;
@@ -343,6 +346,22 @@ TEST(SparseWalkTallies, AgreeWithTheStretchesAndThePlainLoopAtManyClocks) {
             ASSERT_TRUE(SameTally(part, PlainTally(clock, from, to, false)))
                 << "clock " << clock << ", rates " << from << " to " << to;
         }
+    }
+}
+
+// The legacy algorithm's answers between its sure stretches, counted a combined value's run at
+// a time: every rate at many clocks against the finder's stretches.
+TEST(LegacyRunTallies, AgreeWithTheStretchesAtManyClocks) {
+    std::mt19937 random(35);
+    for (const uint32_t clock : ManyClocks(random, 8)) {
+        if (clock > kHighestUnwrappedClock) {
+            continue;  // counted stretch by stretch there
+        }
+        const uint32_t top = clock / 4 + 10;
+        SurveyTally tally;
+        TallySearchAnswers(SearchKind::Legacy, clock, 1, top, tally);
+        ASSERT_TRUE(SameTally(tally, StretchTally(clock, 1, top, SearchKind::Legacy)))
+            << "clock " << clock;
     }
 }
 
