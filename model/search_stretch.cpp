@@ -250,17 +250,22 @@ public:
             return 0;
         }
         const uint32_t hundredFold = produced * 100u;  // low 32 bits, as RatioOf has it
-#ifdef __SIZEOF_INT128__
-        __extension__ using Wide = unsigned __int128;
-        const auto ratio = static_cast<uint32_t>((Wide{m_multiplier} * hundredFold) >> 64);
-#else
-        const uint32_t ratio = hundredFold / m_thousands;
-#endif
+        const uint32_t ratio =
+            kSurveyTimeSavers ? Quotient(hundredFold) : hundredFold / m_thousands;
         // Modulo 2^32 on purpose, as AcceptedDeviation has it.
         return produced > rate ? (ratio - 100000u) / 10u : (100000u - ratio) / 10u;
     }
 
 private:
+    uint32_t Quotient(uint32_t value) const {
+#ifdef __SIZEOF_INT128__
+        __extension__ using Wide = unsigned __int128;
+        return static_cast<uint32_t>((Wide{m_multiplier} * value) >> 64);
+#else
+        return value / m_thousands;
+#endif
+    }
+
     uint32_t m_thousands = 0;
     uint64_t m_multiplier = 0;
 };
@@ -760,7 +765,7 @@ void TallySearchAnswers(SearchKind search, uint32_t clock, uint32_t first, uint3
                 rate = end + 1;
                 continue;
             }
-            if (clock <= kHighestUnwrappedClock) {
+            if (kSurveyTimeSavers && clock <= kHighestUnwrappedClock) {
                 // Run by run up to the quotient's end or its sure stretch.
                 const bool sureAhead =
                     b < legacy.acceptedFirst && legacy.acceptedFirst <= legacy.acceptedLast;

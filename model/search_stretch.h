@@ -148,7 +148,8 @@ constexpr uint32_t kHighestUnwrappedClock = UINT32_MAX / 8;  // 536,870,911 Hz
 
 // The page's module (WebAssembly) has a size limit: it leaves out the survey's paths that only
 // save time (the rates up to 10000 judged from a table of split steps, the dense rates above
-// 10000 judged one by one, and the split steps found by divisibility) and takes the paths they
+// 10000 judged one by one, the split steps found by divisibility, the legacy algorithm's runs
+// counted one by one and the deviations divided by a multiplication) and takes the paths they
 // fall back to, which give the same answers.
 #ifdef __EMSCRIPTEN__
 constexpr bool kSurveyTimeSavers = false;
