@@ -468,8 +468,7 @@ uint64_t CStretchFinder::TallyCurrent(uint32_t first, uint32_t last, SurveyTally
                 candidate.produced = candidate.runLast;  // divisor 1, prescaler V: E / (t V)
             } else if (combined < kDirectSplitsEnd) {
                 // The split moves V up to V' = V + step and cuts no divisor, so it produces
-                // E / (t V'). Neighbouring values that move to the same V' produce the same
-                // rate: one division a value, for the run's end.
+                // E / (t V'): once for the values that move to the same V'.
                 uint32_t kept = splits.steps[combined].load(std::memory_order_relaxed);
                 if (kept == 0) {
                     kept = KeepSplitStep(combined, splits);
@@ -482,9 +481,8 @@ uint64_t CStretchFinder::TallyCurrent(uint32_t first, uint32_t last, SurveyTally
                     if (target != candidate.target) {
                         candidate.produced = eightFold / (target * t);
                     }
-                    // The values below that move up to the same one produce the same rate: one
-                    // run, up to that of the lowest of them (they are kept in turn, as the
-                    // split's steps are kept from the value met up to the one it moved to).
+                    // The values below V that move up to V' too produce that rate below their
+                    // runs as well: one run, down to the lowest of them whose step is kept.
                     uint32_t lowest = combined;
                     while (lowest > 256 &&
                            splits.steps[lowest - 1].load(std::memory_order_relaxed) ==

@@ -108,8 +108,11 @@
 // of them moves for some times clock, and only the times clocks whose candidate moved there are
 // judged anew, from its run's end E / (V t). Where the divisor and prescaler multiply to V itself
 // (for a value up to 255, divisor 1 and prescaler V) the produced rate is that end; a run's next
-// value, V - 1, is confirmed by (V - 1) t b <= E. The thousands matter only where two or more
-// candidates are accepted (one alone is the answer whatever its deviation), and not always
+// value, V - 1, is confirmed by (V - 1) t b <= E. Values that the split moves up to one and the
+// same value V' produce one rate, E / (t V'), below each of their runs: the candidate keeps its
+// verdict and deviation across all of their runs, which count as one, from the highest of them
+// down to the lowest whose step the table of split steps holds. The thousands matter only where two
+// or more candidates are accepted (one alone is the answer whatever its deviation), and not always
 // there: with k the rate's thousands, a produced rate p above the rate has the deviation
 // (floor(100 p / k) - 100000) / 10 = floor(10 p / k) - 10000, which grows with p. While every
 // accepted produced rate lies above the rate, the nearest one, n, with the highest times clock
