@@ -12,6 +12,8 @@
 #include <memory>
 
 #include "resources/resource_ids.h"
+#include "resources/veltrane-16.xpm"
+#include "resources/veltrane-32.xpm"
 #include "service/rate_service.h"
 #include "tests/ui/message_box_catcher.h"
 #include "ui/about_dlg.h"
@@ -176,8 +178,15 @@ private slots:
         QCOMPARE(GetDlgItemText(dlg, IDC_DESIRED_BAUD), QStringLiteral("18000000"));
         QCOMPARE(Results(dlg), (QStringList{"18000000", "0001", "04", "08", "N/A", "N/A"}));
         QCOMPARE(g_maxBaud, 18000000u);
-        // The application icon's two images.
+        // The application icon's two images, drawn as the images of its XPM files.
         QCOMPARE(dlg.windowIcon().availableSizes(), (QList<QSize>{QSize(16, 16), QSize(32, 32)}));
+        for (const auto& [size, xpm] : {std::pair{16, veltrane_16}, std::pair{32, veltrane_32}}) {
+            QCOMPARE(dlg.windowIcon()
+                         .pixmap(QSize(size, size))
+                         .toImage()
+                         .convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                     QImage(xpm).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        }
 
         const QList<QAction*> items = dlg.GetSystemMenu()->actions();
         QCOMPARE(items.size(), 5);
