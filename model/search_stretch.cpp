@@ -443,8 +443,7 @@ uint64_t CStretchFinder::TallyCurrent(uint32_t first, uint32_t last, SurveyTally
     std::array<Candidate, kHighestTimesClock + 1> candidates{};
     const uint32_t eightFold = m_clock * 8u;  // exact: the clock is at most 536,870,911 Hz
     KeptSplits& splits = SharedKeptSplits();
-    // Judges t's candidate anew at rate at: false where its produced rate passes 42,949,672,
-    // which is left to Current().
+    // Judges t's candidate anew at rate at.
     CThousandsDeviation deviationIn;
     const auto judge = [eightFold, &splits, &deviationIn](uint32_t at, uint32_t t,
                                                           Candidate& candidate) {
@@ -510,12 +509,14 @@ uint64_t CStretchFinder::TallyCurrent(uint32_t first, uint32_t last, SurveyTally
         const uint32_t produced = candidate.produced;
         candidate.ends = 2 * uint64_t{runLast} + 1;
         if (produced == 0) {
-            return true;
+            return;
         }
-        if (produced > kUnwrappedProduced) {
-            return false;
-        }
-        const AcceptedRates window = WindowOf(produced);
+        // Above 42,949,672 the window compares 100 p mod 2^32 with 101 x the rate, which does not
+        // wrap here: it accepts the rates from (100 p mod 2^32) / 101 rounded up, all below p.
+        const AcceptedRates window =
+            produced <= kUnwrappedProduced
+                ? WindowOf(produced)
+                : AcceptedRates{(uint64_t{produced * 100u} + 100) / 101, kUnwrappedRate};
         if (at < window.lowest) {
             candidate.ends = 2 * std::min<uint64_t>(runLast, window.lowest - 1) + 1;
         } else if (at <= window.highest) {
@@ -528,7 +529,6 @@ uint64_t CStretchFinder::TallyCurrent(uint32_t first, uint32_t last, SurveyTally
                              : at == produced ? 2 * uint64_t{at} + 1
                                               : 2 * std::min<uint64_t>(runLast, window.highest) + 1;
         }
-        return true;
     };
     // The answer at rate at, the first of a thousands, with the accepted deviations taken anew
     // where they are of an earlier thousands, and the last rate up to which the deviations keep
@@ -557,7 +557,8 @@ uint64_t CStretchFinder::TallyCurrent(uint32_t first, uint32_t last, SurveyTally
             // falling to 0 at at is 0 here.
             best.Offer(candidate.deviation, 0, static_cast<uint8_t>(t), 0);
             ++accepted;
-            above = above && candidate.produced > at;
+            // (A produced rate whose 100 p wraps has a deviation that does not grow with p.)
+            above = above && candidate.produced > at && candidate.produced <= kUnwrappedProduced;
             nearestProduced = std::min(nearestProduced, candidate.produced);
         }
         const uint32_t nearest = best.settings.timesClock;
@@ -606,9 +607,7 @@ uint64_t CStretchFinder::TallyCurrent(uint32_t first, uint32_t last, SurveyTally
             }
             for (; due != 0; due &= due - 1) {
                 const auto t = static_cast<uint32_t>(std::countr_zero(due));
-                if (!judge(at, t, candidates[t])) {
-                    return rate;  // left to Current()
-                }
+                judge(at, t, candidates[t]);
             }
             BestTriple best;
             for (uint32_t t = highest; t >= kLowestTimesClock; --t) {

@@ -126,6 +126,12 @@
 // where the answer up to p - 1 is that candidate's, it holds at p as well, since every other
 // candidate keeps its deviation there (not smaller, and where as small, of a lower times clock),
 // or falls to 0 with the same p and loses the same tie; otherwise p is judged on its own.
+// From clocks of 171,798,692 Hz a small combined value (9 at times clock 4 near the top rates)
+// produces more than 42,949,672, above every rate the walk counts (up to 42,524,428): the window
+// then compares 100 p mod 2^32 with 101 b, which does not wrap, and accepts the rates from
+// (100 p mod 2^32) / 101 rounded up; its deviation, taken from the wrapped 100 p as the search
+// takes it, does not grow with p, so where such a candidate is accepted the thousands ends a
+// stretch.
 #pragma once
 
 #ifndef VELTRANE_MODEL_INTERNALS
@@ -347,8 +353,8 @@ public:
     SearchAnswer Current(uint32_t rate);
     SearchAnswer Legacy(uint32_t rate);
     // Adds the current search's answers for the rates from first (above 10000) to last to
-    // tally, as far as the window's products stay unwrapped: the rate after the last one added
-    // (first when there is none).
+    // tally, as far as 101 x the rate fits 32 bits: the rate after the last one added (first when
+    // there is none).
     uint64_t TallyCurrent(uint32_t first, uint32_t last, SurveyTally& tally);
 
 private:
