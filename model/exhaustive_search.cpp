@@ -498,3 +498,10 @@ uint32_t CountReachableRates(uint32_t clock, uint32_t first, uint32_t last) {
 void PrepareRegisterProducts() {
     LargestProductAtMost(0);  // a value of the table
 }
+
+uint32_t FirstTabledRate(uint32_t clock) {
+    // A rate r looks up E / (99 r) with E = 800 C, in the table exactly when that is at most
+    // kProductTableLimit, that is when 99 r (kProductTableLimit + 1) > E: from about 16,550
+    // down, for the largest clock.
+    return static_cast<uint32_t>(Hundredfold(clock) / (99 * (kProductTableLimit + 1)) + 1);
+}

@@ -87,3 +87,6 @@ uint32_t CountReachableRates(uint32_t clock, uint32_t first, uint32_t last);
 // look-up would (once, and any thread that looks up meanwhile waits for it): ahead, a count
 // over many threads does not wait for one of them to build it.
 void PrepareRegisterProducts();
+// The lowest rate that CountReachableRates looks up in that table at clock: below it every
+// look-up lies beyond the table, so that those rates need none.
+uint32_t FirstTabledRate(uint32_t clock);

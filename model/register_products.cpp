@@ -25,8 +25,6 @@
 
 namespace {
 
-constexpr uint64_t kTableLimit = uint64_t{32} * kHighestDivisor;
-
 // The distinct products times clock x prescaler, ascending.
 const std::vector<uint32_t>& TimesClockPrescalerProducts() {
     static const std::vector<uint32_t> products = [] {
@@ -44,26 +42,26 @@ const std::vector<uint32_t>& TimesClockPrescalerProducts() {
     return products;
 }
 
-// Bit v set when v (at most kTableLimit) is producible; built once, on first use.
+// Bit v set when v (at most kProductTableLimit) is producible; built once, on first use.
 class CProducibleTable {
 public:
-    CProducibleTable() : m_words(kTableLimit / 64 + 1, 0) {
+    CProducibleTable() : m_words(kProductTableLimit / 64 + 1, 0) {
         for (const uint32_t product : TimesClockPrescalerProducts()) {
             if (Has(product)) {
                 continue;
             }
-            for (uint64_t multiple = product; multiple <= kTableLimit; multiple += product) {
+            for (uint64_t multiple = product; multiple <= kProductTableLimit; multiple += product) {
                 m_words[static_cast<size_t>(multiple / 64)] |= uint64_t{1} << (multiple % 64);
             }
         }
     }
 
-    // Words are indexed by values up to kTableLimit, which fit any size_t.
+    // Words are indexed by values up to kProductTableLimit, which fit any size_t.
     bool Has(uint64_t value) const {
         return ((m_words[static_cast<size_t>(value / 64)] >> (value % 64)) & 1u) != 0;
     }
 
-    // The largest marked value at most x (x <= kTableLimit), or 0.
+    // The largest marked value at most x (x <= kProductTableLimit), or 0.
     uint64_t AtMost(uint64_t x) const {
         auto word = static_cast<size_t>(x / 64);
         uint64_t bits = m_words[word] & (~uint64_t{0} >> (63 - x % 64));
@@ -73,7 +71,7 @@ public:
         return bits == 0 ? 0 : word * 64 + 63 - static_cast<uint64_t>(std::countl_zero(bits));
     }
 
-    // The smallest marked value at least x (x <= kTableLimit - 31, so there is one).
+    // The smallest marked value at least x (x <= kProductTableLimit - 31, so there is one).
     uint64_t AtLeast(uint64_t x) const {
         auto word = static_cast<size_t>(x / 64);
         uint64_t bits = m_words[word] & (~uint64_t{0} << (x % 64));
@@ -95,7 +93,7 @@ const CProducibleTable& ProducibleTable() {
 }  // namespace
 
 uint64_t LargestProductAtMost(uint64_t x) {
-    if (x <= kTableLimit) {
+    if (x <= kProductTableLimit) {
         return ProducibleTable().AtMost(x);
     }
     const std::vector<uint32_t>& products = TimesClockPrescalerProducts();
@@ -110,7 +108,7 @@ uint64_t LargestProductAtMost(uint64_t x) {
 }
 
 uint64_t SmallestProductAtLeast(uint64_t x) {
-    if (x + 31 <= kTableLimit) {
+    if (x + 31 <= kProductTableLimit) {
         return ProducibleTable().AtLeast(x);
     }
     uint64_t best = UINT64_MAX;

@@ -11,6 +11,11 @@
 
 #include <cstdint>
 
+#include "model/registers.h"
+
+// Up to it the look-ups are made in a table, built once (PrepareRegisterProducts).
+constexpr uint64_t kProductTableLimit = uint64_t{32} * kHighestDivisor;
+
 // The largest producible register product at most x, or 0 when there is none.
 uint64_t LargestProductAtMost(uint64_t x);
 // The smallest producible register product at least x, or 0 when there is none.

@@ -14,6 +14,38 @@ KeptSplits& SharedKeptSplits() {
 
 namespace {
 
+// Writes, without changing them, the places of the kept splits that the current search's counts
+// at clock may meet. A page of zeros that is read first is mapped to the system's one page of
+// zeros and copied at its first write, which flushes the TLB of every CPU that the process's
+// threads run on while it holds the page table's lock: where the counting threads met the bytes
+// first, side by side, those faults took them more time than keeping the splits.
+void TouchKeptSplits(uint32_t clock) {
+    // A write every 4096 bytes, the smallest page of the systems built for. Adding 0 keeps what
+    // another thread may have kept meanwhile.
+    constexpr size_t kPageBytes = 4096;
+    KeptSplits& splits = SharedKeptSplits();
+    // Every combined value E / (b t) is at most E / 4, and the bytes keep those from 256 up.
+    const uint32_t highest = std::min(clock * 8u / kLowestTimesClock, kDirectSplitsEnd - 1);
+    for (uint32_t value = 256; value <= highest; value += kPageBytes) {
+        splits.steps[value].fetch_add(0, std::memory_order_relaxed);
+    }
+    if (highest >= 256) {
+        splits.steps[highest].fetch_add(0, std::memory_order_relaxed);
+    }
+    // Beyond the bytes the values fall on every slot alike: where they are many (from some 90
+    // look-ups, E / 2^18 from 64) they meet most of the slots' pages.
+    if (clock * 8u / kDirectSplitsEnd >= 64) {
+        constexpr size_t kSlotsPerPage = kPageBytes / sizeof(splits.slots[0]);
+        for (size_t slot = 0; slot < kKeptSplits; slot += kSlotsPerPage) {
+            splits.slots[slot].fetch_add(0, std::memory_order_relaxed);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
 // The largest value that may split otherwise than SplitTakesAsItIs says: 8 x 255.
 constexpr uint32_t kPlainSplitsEnd = 2040;
 
@@ -728,6 +760,13 @@ std::optional<SearchAnswer> FindKnownAnswer(SearchKind search, uint32_t clock, u
         finder.emplace(clock);
     }
     return *scan.Keep(search == SearchKind::Current ? finder->Current(rate) : finder->Legacy(rate));
+}
+
+void PrepareCurrentTallies(uint32_t clock) {
+    if (kSurveyTimeSavers) {
+        TouchKeptSplits(clock);
+        KeepLowRateSplitSteps(clock);
+    }
 }
 
 void TallySearchAnswers(SearchKind search, uint32_t clock, uint32_t first, uint32_t last,

@@ -343,6 +343,9 @@ constexpr uint32_t kLowRatesEnd = 10000;
 // Adds the current search's answers for the rates from first (not 0) to last, as far as
 // kLowRatesEnd, to tally, a stretch of one answer at a time: the rate after the last one added.
 uint32_t TallyCurrentUpTo10000(uint32_t clock, uint32_t first, uint32_t last, SurveyTally& tally);
+// Keeps at once the split steps that TallyCurrentUpTo10000 keeps at once at clock, as its first
+// count would.
+void KeepLowRateSplitSteps(uint32_t clock);
 
 class CStretchFinder {
 public:

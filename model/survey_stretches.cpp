@@ -459,6 +459,13 @@ void TallyDenseLowRates(const CLowRateSplits& splits, uint32_t first, uint32_t e
 
 }  // namespace
 
+void KeepLowRateSplitSteps(uint32_t clock) {
+    if (kSurveyTimeSavers && clock >= kHighestTimesClock * kLowRatesEnd &&
+        CLowRateSplits::HasSteps(clock * 8u)) {
+        const CLowRateSplits steps(clock * 8u);
+    }
+}
+
 uint32_t TallyCurrentUpTo10000(uint32_t clock, uint32_t first, uint32_t last, SurveyTally& tally) {
     const uint32_t end = std::min(last, kLowRatesEnd);
     if (first == 0 || first > end) {

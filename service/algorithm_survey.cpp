@@ -140,6 +140,23 @@ void CountBlocksLeft(std::atomic<uint32_t>& nextBlock, uint64_t end, const Count
     }
 }
 
+// The block that holds the first rate that the reachable-rate count looks up in its table at
+// clock: the blocks before it need none. The page's module, whose size is limited, counts on one
+// thread, in any order alike: there block 0.
+uint32_t FirstTabledBlock(uint32_t clock) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    static_cast<void>(clock);
+    return 0;
+#else
+    const uint32_t rate = FirstTabledRate(clock);
+    uint32_t block = 0;
+    while (BlockStart(block + 1) <= rate) {  // 97 blocks at most (rates to 16,550)
+        ++block;
+    }
+    return block;
+#endif
+}
+
 // Counts the rates 0 to end - 1 with count(first, end, counts), block by block, over up to
 // threads threads of the shared pool: the threads take turns at the blocks, each into counts of
 // its own, and the counts of every thread come back.
@@ -205,50 +222,60 @@ CoverageRateCounts CountCoverageRates(uint32_t clock, uint32_t end) {
         SurveyCounts legacy;
         uint32_t reachable = 0;
     };
-    // The three counts in one run of the threads, and two tasks for a thread each: the table
-    // that the reachable rates are looked up in (about 2 ms on one core at 200 MHz), and the
-    // legacy algorithm's count, which the model makes in sure stretches (a tenth of a
-    // millisecond wherever clock x 8 fits 32 bits). Each thread takes a task as it comes, while
-    // the others count the current search's blocks, and any task still left once those are all
-    // taken; then it goes on to the reachable rates' blocks, so that none waits for the others
-    // in between. The first of those blocks need no table (their look-ups lie above it).
-    std::atomic<uint32_t> nextTask{0};
-    std::atomic<uint32_t> nextCurrent{0};
-    std::atomic<uint32_t> nextReachable{0};
+    // The three counts in one run of the threads, and two tasks for a thread each: what the
+    // current search's count keeps for every thread, made ready at once on one of them (a tenth
+    // of a millisecond), followed by the legacy algorithm's count, which the model makes in sure
+    // stretches (a tenth of a millisecond wherever clock x 8 fits 32 bits), and the table that
+    // most reachable rates are looked up in (about 2 ms on one core at 200 MHz). Each thread
+    // takes a task as it comes, while the others count the reachable rates below the table's
+    // (most of their count's work at the highest clocks), then the current search's blocks,
+    // any task still left once those are all taken, and the other reachable rates, so that none
+    // waits for another in between.
+    const uint32_t tabledBlock = FirstTabledBlock(clock);
+    const uint64_t untabledEnd = std::min<uint64_t>(BlockStart(tabledBlock), end);
+    struct NextOnes {
+        std::atomic<uint32_t> task{0};
+        std::atomic<uint32_t> untabled{0};  // block of the reachable rates before tabledBlock
+        std::atomic<uint32_t> current{0};
+        std::atomic<uint32_t> tabled{0};  // block of the reachable rates from tabledBlock on
+    } next;
+    next.tabled = tabledBlock;
     std::vector<Counts> counts(WorkersFor(end, g_surveyThreads));
-    SharedThreadPool().Run(
-        static_cast<uint32_t>(counts.size()),
-        [clock, end, &nextTask, &nextCurrent, &nextReachable, &counts](uint32_t worker) {
-            Counts own;
-            // Each thread takes three task numbers at most, so nextTask does not wrap.
-            const auto takeTask = [clock, end, &nextTask, &own] {
-                switch (nextTask.fetch_add(1)) {
-                    case 0:
-                        PrepareRegisterProducts();
-                        return true;
-                    case 1:
-                        SurveyRates(clock, 0, end, 0, own.legacy);
-                        return true;
-                    default:
-                        return false;
-                }
-            };
-            takeTask();
-            CountBlocksLeft(nextCurrent, end, [clock, &own](uint64_t first, uint64_t last) {
-                SurveyRates(clock, static_cast<uint32_t>(first), static_cast<uint32_t>(last), 1,
-                            own.current);
-            });
-            while (takeTask()) {
+    SharedThreadPool().Run(static_cast<uint32_t>(counts.size()), [clock, end, untabledEnd, &next,
+                                                                  &counts](uint32_t worker) {
+        Counts own;
+        // Each thread takes three task numbers at most, so next.task does not wrap.
+        const auto takeTask = [clock, end, &next, &own] {
+            switch (next.task.fetch_add(1)) {
+                case 0:
+                    PrepareCurrentTallies(clock);
+                    SurveyRates(clock, 0, end, 0, own.legacy);
+                    return true;
+                case 1:
+                    PrepareRegisterProducts();
+                    return true;
+                default:
+                    return false;
             }
-            CountBlocksLeft(nextReachable, end, [clock, &own](uint64_t first, uint64_t last) {
-                if (last > 1) {
-                    own.reachable += CountReachableRates(
-                        clock, static_cast<uint32_t>(std::max<uint64_t>(first, 1)),
-                        static_cast<uint32_t>(last - 1));
-                }
-            });
-            counts[worker] = own;
+        };
+        const auto countReachable = [clock, &own](uint64_t first, uint64_t last) {
+            if (last > 1) {
+                own.reachable +=
+                    CountReachableRates(clock, static_cast<uint32_t>(std::max<uint64_t>(first, 1)),
+                                        static_cast<uint32_t>(last - 1));
+            }
+        };
+        takeTask();
+        CountBlocksLeft(next.untabled, untabledEnd, countReachable);
+        CountBlocksLeft(next.current, end, [clock, &own](uint64_t first, uint64_t last) {
+            SurveyRates(clock, static_cast<uint32_t>(first), static_cast<uint32_t>(last), 1,
+                        own.current);
         });
+        while (takeTask()) {
+        }
+        CountBlocksLeft(next.tabled, end, countReachable);
+        counts[worker] = own;
+    });
     CoverageRateCounts total;
     for (const Counts& part : counts) {
         total.legacy += part.legacy.possibleRates;

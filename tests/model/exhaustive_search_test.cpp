@@ -76,6 +76,20 @@ TEST(ExhaustiveSearchTest, UnreachableRates) {
     EXPECT_TRUE(IsRateReachable(18000000, 4500001));
 }
 
+// A rate b looks up the products up to 800 C / (99 b): from FirstTabledRate on within the table
+// (up to 32 x 65535), below it beyond, at low clocks and the highest too.
+TEST(ExhaustiveSearchTest, FirstTabledRateIsWhereLookUpsEnterTheTable) {
+    constexpr uint64_t kTableLimit = uint64_t{32} * 65535;
+    for (const uint32_t clock : {1000u, 1843200u, 18000000u, 200000000u, UINT32_MAX}) {
+        const uint64_t first = FirstTabledRate(clock);
+        const uint64_t e = uint64_t{clock} * 800;
+        EXPECT_LE(e / (99 * first), kTableLimit) << clock;
+        if (first > 1) {
+            EXPECT_GT(e / (99 * (first - 1)), kTableLimit) << clock;
+        }
+    }
+}
+
 // By distance; the ranking by margin is checked with the link's budgets in the service.
 TEST(ExhaustiveSearchTest, RankingMatchesBruteForce) {
     std::mt19937 random(7);

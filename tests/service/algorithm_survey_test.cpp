@@ -99,15 +99,16 @@ TEST_F(ServiceTest, CountedAheadReportsTheSame) {
 
 // Counted together over threads, the legacy algorithm's and the current search's accepted rates
 // are those their own counts give on one thread, and the reachable rates those of one sweep, up
-// to any end.
+// to any end: at 200 MHz the reachable rates are counted apart below 768, the block holding 771,
+// the first rate looked up in the table of register products, and up to 500 all below it.
 TEST(CoverageRatesOnThreadsTest, CountAsOnOneThread) {
     struct Range {
         uint32_t clock;
         uint32_t end;
     };
     constexpr Range kRanges[] = {{18000000, 4500000},   {72000000, 17000002}, {1843200, 460800},
-                                 {200000000, 50000000}, {18000000, 1000},     {18000000, 2},
-                                 {18000000, 0}};
+                                 {200000000, 50000000}, {200000000, 500},     {18000000, 1000},
+                                 {18000000, 2},         {18000000, 0}};
     for (const Range& r : kRanges) {
         g_surveyThreads = 1;
         const uint32_t legacy = CountAcceptedRatesAt(r.clock, r.end, 0).possibleRates;
