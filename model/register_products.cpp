@@ -85,9 +85,11 @@ private:
     std::vector<uint64_t> m_words;
 };
 
+// Never destroyed: freed at the exit, its pages were unmapped while the counts' threads are
+// still there, which flushes their CPUs' TLBs, and the process's end takes them anyway.
 const CProducibleTable& ProducibleTable() {
-    static const CProducibleTable table;
-    return table;
+    static const CProducibleTable* const table = new CProducibleTable;
+    return *table;
 }
 
 }  // namespace
