@@ -44,29 +44,6 @@ void TouchKeptSplits(uint32_t clock) {
 
 }  // namespace
 
-namespace {
-
-// The largest value that may split otherwise than SplitTakesAsItIs says: 8 x 255.
-constexpr uint32_t kPlainSplitsEnd = 2040;
-
-// Whether SplitCombinedValue takes a value above 2040 as it is rather than a larger one. It
-// divides the primes 2 to 37 out of the value while it stays above 255, and takes it where what
-// is left is at most 255 or what it divided out is at least 8. A value above 8 x 255 whose part
-// made of those primes is at most 7 stays above 255 throughout: it is taken exactly when that
-// part is at least 8, that is when it is a multiple of one of the primes 11 to 37 or of 8, 9,
-// 10, 12, 14, 15, 21, 25, 35 or 49 (every product of 2, 3, 5 and 7 from 8 up is a multiple of
-// one of those).
-bool SplitTakesAsItIs(uint32_t value) {
-    // Constant divisors, a multiplication and a comparison each; the likeliest first.
-    return value % 8 == 0 || value % 9 == 0 || value % 10 == 0 || value % 11 == 0 ||
-           value % 12 == 0 || value % 13 == 0 || value % 14 == 0 || value % 15 == 0 ||
-           value % 17 == 0 || value % 19 == 0 || value % 21 == 0 || value % 23 == 0 ||
-           value % 25 == 0 || value % 29 == 0 || value % 31 == 0 || value % 35 == 0 ||
-           value % 37 == 0 || value % 49 == 0;
-}
-
-}  // namespace
-
 uint8_t KeepSplitStep(uint32_t value, KeptSplits& splits) {
     uint32_t split = value;  // V to V + 7: no divisor is cut here
     if (kSurveyTimeSavers && value > kPlainSplitsEnd) {

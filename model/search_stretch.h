@@ -206,6 +206,39 @@ inline void SplitKept(uint32_t value, uint16_t& divisor, uint8_t& prescaler,
                std::memory_order_relaxed);
 }
 
+// The largest value that may split otherwise than SplitTakesAsItIs says: 8 x 255.
+constexpr uint32_t kPlainSplitsEnd = 2040;
+
+// Whether SplitCombinedValue takes a value above 2040 as it is rather than a larger one. It
+// divides the primes 2 to 37 out of the value while it stays above 255, and takes it where what
+// is left is at most 255 or what it divided out is at least 8. A value above 8 x 255 whose part
+// made of those primes is at most 7 stays above 255 throughout: it is taken exactly when that
+// part is at least 8, that is when it is a multiple of one of the primes 11 to 37 or of 8, 9,
+// 10, 12, 14, 15, 21, 25, 35 or 49 (every product of 2, 3, 5 and 7 from 8 up is a multiple of
+// one of those).
+//
+// The residues modulo 2520 = 8 x 9 x 5 x 7 of the multiples of 8, 9, 10, 12, 14, 15, 21 and 35
+// are kept as bits, so that the likeliest divisors take one look-up.
+inline constexpr std::array<uint64_t, 40> kTakenResidues = [] {
+    std::array<uint64_t, 40> bits{};
+    for (uint32_t residue = 0; residue < 2520; ++residue) {
+        for (const uint32_t divisor : {8u, 9u, 10u, 12u, 14u, 15u, 21u, 35u}) {
+            if (residue % divisor == 0) {
+                bits[residue / 64] |= uint64_t{1} << (residue % 64);
+            }
+        }
+    }
+    return bits;
+}();
+inline bool SplitTakesAsItIs(uint32_t value) {
+    // Then constant divisors, a multiplication and a comparison each; the likeliest first.
+    const uint32_t residue = value % 2520;
+    return (kTakenResidues[residue / 64] >> (residue % 64) & 1u) != 0 || value % 11 == 0 ||
+           value % 13 == 0 || value % 17 == 0 || value % 19 == 0 || value % 23 == 0 ||
+           value % 25 == 0 || value % 29 == 0 || value % 31 == 0 || value % 37 == 0 ||
+           value % 49 == 0;
+}
+
 // 1 + the step of a value from 256 up to kDirectSplitsEnd not yet kept, which it keeps, with
 // those of the values after it up to the one it moved to: they move to the same one.
 uint8_t KeepSplitStep(uint32_t value, KeptSplits& splits);
