@@ -250,7 +250,10 @@ uint8_t LowRateTimesClock(uint32_t clock, const LowRateBounds& bounds, uint32_t 
 // at once. From 256 up the split keeps a value V exactly when V's part of the primes 2 to 37, s,
 // is at least 8 (the prescaler) or V / s is at most 255 (it divides them out while it stays above
 // 255); else it tries V + 1, and a multiple of 8 always stays. So a sieve of those primes' powers
-// gives the steps of a whole range of values at a small part of the cost of splitting each.
+// gives the steps of a whole range of values at a small part of the cost of splitting each; from
+// 2041 up, where the value is kept exactly when SplitTakesAsItIs, the residues' bits of the
+// divisors of 2520 and the marked multiples of the others, a bit each, take the place of the
+// powers.
 class CLowRateSplits {
 public:
     // For E = C x 8 (low 32 bits) at a clock of at least 160,000 Hz where HasSteps: keeps every
@@ -296,40 +299,65 @@ CLowRateSplits::CLowRateSplits(uint32_t eightFold)
     }
     KeptSplits& splits = SharedKeptSplits();
     const uint32_t lowest = kept + 1;
-    // Each value's part of the primes up to 37, up to 8: saturated products stay exact below 8.
     const uint32_t top = m_highest + 7;
-    std::vector<uint8_t> part(top - lowest + 1, 1);
-    const auto multiply = [&](uint32_t factor, uint32_t prime) {
-        for (uint32_t v = (lowest + factor - 1) / factor * factor; v <= top; v += factor) {
-            uint8_t& p = part[v - lowest];
-            p = static_cast<uint8_t>(std::min<uint32_t>(p * prime, 8));
+    uint32_t step = 8;  // above top: not needed, a multiple of 8 comes first
+    const auto keep = [this, &splits, &step](uint32_t value, bool taken) {
+        step = taken ? 0 : step + 1;
+        if (value <= m_highest) {
+            splits.steps[value].store(static_cast<uint8_t>(step + 1), std::memory_order_relaxed);
         }
     };
-    for (const auto& [factor, prime] : {std::pair{2u, 2u},
-                                        {4u, 2u},
-                                        {8u, 2u},
-                                        {3u, 3u},
-                                        {9u, 3u},
-                                        {5u, 5u},
-                                        {25u, 5u},
-                                        {7u, 7u},
-                                        {49u, 7u},
-                                        {11u, 11u},
-                                        {13u, 13u},
-                                        {17u, 17u},
-                                        {19u, 19u},
-                                        {23u, 23u},
-                                        {29u, 29u},
-                                        {31u, 31u},
-                                        {37u, 37u}}) {
-        multiply(factor, prime);
+    // From 2041 up a value is taken exactly when SplitTakesAsItIs: from the residues' bits of the
+    // divisors of 2520, and the multiples of the other divisors marked as bits.
+    const uint32_t upper = std::max(lowest, kPlainSplitsEnd + 1);
+    if (upper <= top) {
+        std::vector<uint64_t> marked((top - upper) / 64 + 1);
+        for (const uint32_t divisor : {11u, 13u, 17u, 19u, 23u, 25u, 29u, 31u, 37u, 49u}) {
+            for (uint32_t v = (upper + divisor - 1) / divisor * divisor; v <= top; v += divisor) {
+                marked[(v - upper) / 64] |= uint64_t{1} << ((v - upper) % 64);
+            }
+        }
+        uint32_t residue = top % 2520;
+        for (uint32_t v = top; v >= upper; --v) {
+            const uint32_t i = v - upper;
+            keep(v, ((kTakenResidues[residue / 64] >> (residue % 64) | marked[i / 64] >> (i % 64)) &
+                     1u) != 0);
+            residue = residue == 0 ? 2519 : residue - 1;
+        }
     }
-    uint32_t step = 8;  // above top: not needed, a multiple of 8 comes first
-    for (uint32_t v = top; v >= lowest; --v) {
-        const uint32_t s = part[v - lowest];
-        step = s == 8 || v <= 255 * s ? 0 : step + 1;
-        if (v <= m_highest) {
-            splits.steps[v].store(static_cast<uint8_t>(step + 1), std::memory_order_relaxed);
+    // Below, each value's part of the primes up to 37, up to 8: saturated products stay exact
+    // below 8.
+    if (lowest <= kPlainSplitsEnd) {
+        const uint32_t below = std::min(top, kPlainSplitsEnd);
+        std::vector<uint8_t> part(below - lowest + 1, 1);
+        const auto multiply = [&](uint32_t factor, uint32_t prime) {
+            for (uint32_t v = (lowest + factor - 1) / factor * factor; v <= below; v += factor) {
+                uint8_t& p = part[v - lowest];
+                p = static_cast<uint8_t>(std::min<uint32_t>(p * prime, 8));
+            }
+        };
+        for (const auto& [factor, prime] : {std::pair{2u, 2u},
+                                            {4u, 2u},
+                                            {8u, 2u},
+                                            {3u, 3u},
+                                            {9u, 3u},
+                                            {5u, 5u},
+                                            {25u, 5u},
+                                            {7u, 7u},
+                                            {49u, 7u},
+                                            {11u, 11u},
+                                            {13u, 13u},
+                                            {17u, 17u},
+                                            {19u, 19u},
+                                            {23u, 23u},
+                                            {29u, 29u},
+                                            {31u, 31u},
+                                            {37u, 37u}}) {
+            multiply(factor, prime);
+        }
+        for (uint32_t v = below; v >= lowest; --v) {
+            const uint32_t s = part[v - lowest];
+            keep(v, s == 8 || v <= 255 * s);
         }
     }
     // Another thread may have kept the same values meanwhile, alike.

@@ -283,6 +283,20 @@ TEST(DenseRateTallies, AgreeWithThePlainLoopAtManyClocks) {
     }
 }
 
+// The split steps that the rates up to 10000 keep at once, by a sieve, against the split itself:
+// every value from 256 up to 39,000, below the highest one kept at 200 MHz (39,996).
+TEST(KeptSplits, SievedStepsAreTheSplitsOwn) {
+    SurveyTally tally;
+    TallySearchAnswers(SearchKind::Current, 200000000, 1, kLowRatesEnd, tally);
+    KeptSplits& splits = SharedKeptSplits();
+    for (uint32_t value = 256; value <= 39000; ++value) {
+        ASSERT_NE(splits.steps[value].load(), 0) << "value " << value;
+        uint8_t prescaler = 0;
+        const uint32_t divisor = SplitCombinedValue(value, prescaler);
+        ASSERT_EQ(DirectTripleProduct(value, 1, splits), divisor * prescaler) << "value " << value;
+    }
+}
+
 // The kept register products against the split itself, over every value a byte keeps (from
 // 2041 up found by divisibility, not by the split) and some beyond it, kept in slots: met rising,
 // where a value's step is mostly kept by a value below it, and falling, where each is found on
