@@ -20,12 +20,6 @@
 #include <pthread.h>
 #include <sched.h>
 #endif
-#if defined(__linux__)
-#include <sys/mman.h>
-#include <unistd.h>
-
-#include <cstdint>
-#endif
 
 #include "app/veltrane_app.h"
 #include "cli/thread_placement.h"
@@ -33,13 +27,6 @@
 #include "service/algorithm_survey.h"
 #include "service/rate_service.h"
 #include "service/thread_pool.h"
-
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-// The ends of the program's zero-initialised data, as the linker marks them.
-extern "C" char __bss_start[];
-extern "C" char _end[];
-#define VELTRANE_POPULATE_ZERO_DATA
-#endif
 
 namespace {
 
@@ -158,38 +145,11 @@ void LeaveCpu(int cpu) {
 }
 #endif
 
-// Gives the program's zero-initialised data its pages at once, ready for writing. Nearly all of
-// it is the table in which the survey's counts keep the splits of the combined values they meet
-// (384 KB at 18 MHz, all of whose pages they use). They read each page before they write it, so
-// that each faulted twice, to the shared zero page and then to a page of its own: about 0.28 ms
-// of their 1.5 ms on one core, where the one call takes 0.11 ms. Empty where the platform has no
-// such call; a kernel that refuses it leaves the pages to fault as before.
-std::function<void()> ZeroDataPopulator() {
-#ifdef VELTRANE_POPULATE_ZERO_DATA
-    return [] {
-        const long pageSize = sysconf(_SC_PAGESIZE);
-        if (pageSize <= 0) {
-            return;
-        }
-        const auto page = static_cast<uintptr_t>(pageSize);
-        // Whole pages only: the first one is shared with the initialised data.
-        const uintptr_t first = (reinterpret_cast<uintptr_t>(__bss_start) + page - 1) & ~(page - 1);
-        const uintptr_t end = (reinterpret_cast<uintptr_t>(_end) + page - 1) & ~(page - 1);
-        if (first < end) {
-            madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
-        }
-    };
-#else
-    return {};
-#endif
-}
-
 // Loads fontconfig's configuration and font list, to be run on a thread of its own while the
 // application object is made: the window's first text (its template's font) would otherwise
 // wait on the main thread for the same work, a good part of the start, which the application
-// object does not need. then runs after it on the same thread. Empty where it is not loaded
-// ahead.
-std::function<void()> FontConfigurationLoader(const std::function<void()>& then) {
+// object does not need. Empty where it is not loaded ahead.
+std::function<void()> FontConfigurationLoader() {
 #ifdef VELTRANE_LOAD_FONT_CONFIGURATION_AHEAD
     // The configuration reads the environment, and Qt takes a launcher's start-up token out of
     // it while it starts: with a token, Qt loads the configuration itself, later.
@@ -215,17 +175,13 @@ std::function<void()> FontConfigurationLoader(const std::function<void()>& then)
 #else
     const int windowCpu = -1;
 #endif
-    return [owned, windowCpu, then] {
+    return [owned, windowCpu] {
         LeaveCpu(windowCpu);
         uselocale(owned.get());
         FcInit();  // Qt's font database then finds it loaded
         uselocale(LC_GLOBAL_LOCALE);
-        if (then) {
-            then();
-        }
     };
 #else
-    static_cast<void>(then);
     return {};
 #endif
 }
@@ -252,17 +208,15 @@ int main(int argc, char** argv) {
     g_surveyThreads = static_cast<uint32_t>(std::max(1, QThread::idealThreadCount()));
     g_placeNewThread = SpreadNewThread;  // as the calculator and the workbench spread theirs
     // Only for a plain start: with arguments the program may print and end before any window.
-    // Just before the counts, their thread gives the program's zero data its pages.
-    const std::function<void()> populateZeroData = ZeroDataPopulator();
     const std::function<void()> loadFontConfiguration =
-        argc == 1 ? FontConfigurationLoader(populateZeroData) : std::function<void()>{};
+        argc == 1 ? FontConfigurationLoader() : std::function<void()>{};
     if (loadFontConfiguration) {
         StartSurveyAhead(loadFontConfiguration);
     }
     CVeltraneApp app(argc, argv);
     RefuseArguments(app);  // also names the application, whose name captions the message boxes
     if (!loadFontConfiguration) {
-        StartSurveyAhead(populateZeroData);
+        StartSurveyAhead();
     }
     return app.InitInstance() ? CVeltraneApp::exec() : 0;
 }

@@ -308,8 +308,12 @@ void SurveyAlgorithm(uint32_t& possibleRates, uint32_t& averageTcr, uint32_t& at
     // The rates below a quarter of the crystal, each tried once: counted now, or already.
     // averageTcr sums the chosen times clocks until the end.
     AcceptedRateCounts counts{possibleRates, averageTcr, attemptedRates, tcrCounts};
-    const std::optional<AcceptedRateCounts> ahead = TakeCountedAhead(useNewAlgorithm);
-    counts += ahead ? *ahead : CountAcceptedRates(g_crystalHz >> 2, useNewAlgorithm);
+    if (const std::optional<AcceptedRateCounts> ahead = TakeCountedAhead(useNewAlgorithm)) {
+        counts += *ahead;
+    } else {
+        PrepareCurrentTallies(GetModuleClock());  // ahead of the legacy count too
+        counts += CountAcceptedRates(g_crystalHz >> 2, useNewAlgorithm);
+    }
     possibleRates = counts.possibleRates;
     averageTcr = counts.timesClockSum;
     attemptedRates = counts.attemptedRates;
@@ -333,6 +337,7 @@ void StartSurveyAhead(const std::function<void()>& before) {
                 before();
             }
             const uint32_t clock = ScaleClock(kSurveyCrystalHz, kSurveyClockScale);
+            PrepareCurrentTallies(clock);
             try {
                 g_ahead.counts[0] = CountAcceptedRatesOn(clock, kSurveyCrystalHz >> 2, 0, threads);
                 g_ahead.counts[1] = CountAcceptedRatesOn(clock, kSurveyCrystalHz >> 2, 1, threads);
