@@ -286,6 +286,9 @@ TEST(DenseRateTallies, AgreeWithThePlainLoopAtManyClocks) {
 // The split steps that the rates up to 10000 keep at once, by a sieve, against the split itself:
 // every value from 256 up to 39,000, below the highest one kept at 200 MHz (39,996).
 TEST(KeptSplits, SievedStepsAreTheSplitsOwn) {
+    if (!kSurveyTimeSavers) {
+        GTEST_SKIP() << "the page's module sieves no steps: it splits every value";
+    }
     SurveyTally tally;
     TallySearchAnswers(SearchKind::Current, 200000000, 1, kLowRatesEnd, tally);
     KeptSplits& splits = SharedKeptSplits();
