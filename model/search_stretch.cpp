@@ -24,21 +24,26 @@ void TouchKeptSplits(uint32_t clock) {
     // another thread may have kept meanwhile.
     constexpr size_t kPageBytes = 4096;
     KeptSplits& splits = SharedKeptSplits();
+    // Once written, a page stays: the bytes up to s_bytesTo, and the slots.
+    static std::atomic<uint32_t> s_bytesTo{0};
+    static std::atomic<bool> s_slots{false};
     // Every combined value E / (b t) is at most E / 4, and the bytes keep those from 256 up.
     const uint32_t highest = std::min(clock * 8u / kLowestTimesClock, kDirectSplitsEnd - 1);
-    for (uint32_t value = 256; value <= highest; value += kPageBytes) {
-        splits.steps[value].fetch_add(0, std::memory_order_relaxed);
-    }
-    if (highest >= 256) {
+    if (highest >= 256 && highest > s_bytesTo.load(std::memory_order_relaxed)) {
+        for (uint32_t value = 256; value <= highest; value += kPageBytes) {
+            splits.steps[value].fetch_add(0, std::memory_order_relaxed);
+        }
         splits.steps[highest].fetch_add(0, std::memory_order_relaxed);
+        s_bytesTo.store(highest, std::memory_order_relaxed);  // another thread's alike
     }
     // Beyond the bytes the values fall on every slot alike: where they are many (from some 90
     // look-ups, E / 2^18 from 64) they meet most of the slots' pages.
-    if (clock * 8u / kDirectSplitsEnd >= 64) {
+    if (clock * 8u / kDirectSplitsEnd >= 64 && !s_slots.load(std::memory_order_relaxed)) {
         constexpr size_t kSlotsPerPage = kPageBytes / sizeof(splits.slots[0]);
         for (size_t slot = 0; slot < kKeptSplits; slot += kSlotsPerPage) {
             splits.slots[slot].fetch_add(0, std::memory_order_relaxed);
         }
+        s_slots.store(true, std::memory_order_relaxed);
     }
 }
 
@@ -305,25 +310,6 @@ struct ZeroDeviation {
     }
 };
 
-// The products m = d t p of the times clocks by times clock, 0 for those not met.
-using DenseRateProducts = std::array<uint32_t, kHighestTimesClock + 1>;
-
-// The times clocks whose product lies in (from, to], as bits by times clock. Unsigned
-// differences on purpose: a product up to from wraps to a difference of at least to - from.
-inline uint32_t TimesClocksWithin(const DenseRateProducts& products, uint32_t from, uint32_t to) {
-    const uint32_t width = to > from ? to - from : 0;
-    uint32_t within = 0;
-    for (uint32_t t = kLowestTimesClock; t <= kHighestTimesClock; ++t) {
-        within |= uint32_t{products[t] - from - 1u < width} << t;
-    }
-    return within;
-}
-
-// The highest times clock of a set of bits by times clock, kLowestTimesClock for none.
-inline uint8_t HighestOf(uint32_t timesClocks) {
-    return static_cast<uint8_t>(std::bit_width(timesClocks | 1u << kLowestTimesClock) - 1);
-}
-
 // FindBestSettings' times clock for a rate b above 10000 in the dense rates, given E / b and
 // E / (b + 1) (see the header): every times clock's triple is accepted, and is placed against b
 // by comparisons of its register product m = d t p, without a branch (the sides are as
@@ -332,7 +318,7 @@ inline uint8_t HighestOf(uint32_t timesClocks) {
 uint8_t DenseRateTimesClock(uint32_t eightFold, uint32_t rate, uint32_t atRate, uint32_t aboveRate,
                             const ZeroDeviation& zero, KeptSplits& splits) {
     // b <= E / 12800 = C / 1600: every times clock is tried.
-    DenseRateProducts products{};
+    ProductsByTimesClock products{};
     // A deviation of 0: b itself (m above E / (b + 1), up to E / b) or near it above (m above
     // zero.aboveLowest); below b (m above E / b) up to zero.belowHighest.
     const uint32_t exactFrom = std::min(aboveRate, zero.aboveLowest);
@@ -350,9 +336,10 @@ uint8_t DenseRateTimesClock(uint32_t eightFold, uint32_t rate, uint32_t atRate, 
         exactTimes |= static_cast<uint32_t>((product - exactFrom - 1u < exactWidth) |
                                             (product - belowFrom - 1u < belowWidth))
                       << t;
-        // Four at a time from the highest down: most rates have a deviation of 0 at a high one.
-        if (t % 4 == 1 && exactTimes != 0) {
-            return HighestOf(exactTimes);
+        // Four at a time from the highest down (most rates have a deviation of 0 at a high one),
+        // and the lowest on its own.
+        if ((t % 4 == 1 || t == kLowestTimesClock) && exactTimes != 0) {
+            return static_cast<uint8_t>(HighestOf(exactTimes));
         }
     }
     uint32_t nearestAbove = 0;           // the largest m above b: the lowest produced rate
@@ -383,19 +370,19 @@ uint8_t DenseRateTimesClock(uint32_t eightFold, uint32_t rate, uint32_t atRate, 
     // Above b: the deviation is at most d while 100 p < k (100010 + 10 d), that is for m above
     // aboveLowest, up to E / b. Below b: while 100 p >= k (99991 - 10 d), for m up to
     // belowHighest.
-    uint32_t chosen = 0;
+    ProductRange aboveChosen;
+    ProductRange belowChosen;
     if (aboveDeviation == deviation) {
         const uint64_t highestRate = (k * (100010 + 10 * uint64_t{deviation}) + 99) / 100 - 1;
-        chosen |= TimesClocksWithin(products, static_cast<uint32_t>(eightFold / (highestRate + 1)),
-                                    atRate);
+        aboveChosen = {static_cast<uint32_t>(eightFold / (highestRate + 1)), atRate};
     }
     if (belowDeviation == deviation) {
         const uint64_t lowestRate = (k * (99991 - 10 * uint64_t{deviation}) + 99) / 100;
-        chosen |=
-            TimesClocksWithin(products, belowFrom, static_cast<uint32_t>(eightFold / lowestRate));
+        belowChosen = {belowFrom, static_cast<uint32_t>(eightFold / lowestRate)};
     }
     // The highest times clock of that deviation; the nearest produced rate on its side has it.
-    return HighestOf(chosen);
+    return static_cast<uint8_t>(
+        HighestOf(TimesClocksWithin(products, kHighestTimesClock, aboveChosen, belowChosen)));
 }
 
 // Adds the current search's answers for the rates from first (above 10000) to last, as far as
@@ -477,11 +464,8 @@ uint64_t CStretchFinder::TallyCurrent(uint32_t first, uint32_t last, SurveyTally
             } else if (combined < kDirectSplitsEnd) {
                 // The split moves V up to V' = V + step and cuts no divisor, so it produces
                 // E / (t V'): once for the values that move to the same V'.
-                uint32_t kept = splits.steps[combined].load(std::memory_order_relaxed);
-                if (kept == 0) {
-                    kept = KeepSplitStep(combined, splits);
-                }
-                const uint32_t target = combined + kept - 1u;
+                const uint32_t step = SplitStepOf(combined, splits);
+                const uint32_t target = combined + step;
                 if (target == combined) {
                     candidate.runLast = eightFold / (combined * t);
                     candidate.produced = candidate.runLast;
@@ -494,7 +478,7 @@ uint64_t CStretchFinder::TallyCurrent(uint32_t first, uint32_t last, SurveyTally
                     uint32_t lowest = combined;
                     while (lowest > 256 &&
                            splits.steps[lowest - 1].load(std::memory_order_relaxed) ==
-                               kept + (combined - lowest) + 1) {
+                               target - (lowest - 1) + 1) {  // 1 + its step, to V'
                         --lowest;
                     }
                     candidate.combined = lowest;
@@ -782,8 +766,8 @@ void TallySearchAnswers(SearchKind search, uint32_t clock, uint32_t first, uint3
                 // Run by run up to the quotient's end or its sure stretch.
                 const bool sureAhead =
                     b < legacy.acceptedFirst && legacy.acceptedFirst <= legacy.acceptedLast;
-                const uint32_t runsEnd = std::min<uint32_t>(
-                    {last, legacy.last, sureAhead ? legacy.acceptedFirst - 1 : legacy.last});
+                const uint32_t runsEnd =
+                    std::min(last, sureAhead ? legacy.acceptedFirst - 1 : legacy.last);
                 const uint32_t next = TallyLegacyRuns(clock, b, runsEnd, legacy.timesClock, tally);
                 if (next > b) {
                     rate = next;

@@ -141,9 +141,11 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "model/search_rules.h"
 #include "model/uart.h"
@@ -230,27 +232,33 @@ inline constexpr std::array<uint64_t, 40> kTakenResidues = [] {
     }
     return bits;
 }();
+// The other divisors, whose multiples are taken too.
+inline constexpr std::array<uint32_t, 10> kTakenDivisors = {11, 13, 17, 19, 23, 25, 29, 31, 37, 49};
+template <size_t... i>
+bool IsMultipleOfTakenDivisor(uint32_t value, std::index_sequence<i...>) {
+    return ((value % kTakenDivisors[i] == 0) || ...);  // constant divisors: no division
+}
 inline bool SplitTakesAsItIs(uint32_t value) {
-    // Then constant divisors, a multiplication and a comparison each; the likeliest first.
+    // Then a multiplication and a comparison each, the likeliest first.
     const uint32_t residue = value % 2520;
-    return (kTakenResidues[residue / 64] >> (residue % 64) & 1u) != 0 || value % 11 == 0 ||
-           value % 13 == 0 || value % 17 == 0 || value % 19 == 0 || value % 23 == 0 ||
-           value % 25 == 0 || value % 29 == 0 || value % 31 == 0 || value % 37 == 0 ||
-           value % 49 == 0;
+    return (kTakenResidues[residue / 64] >> (residue % 64) & 1u) != 0 ||
+           IsMultipleOfTakenDivisor(value, std::make_index_sequence<kTakenDivisors.size()>{});
 }
 
 // 1 + the step of a value from 256 up to kDirectSplitsEnd not yet kept, which it keeps, with
 // those of the values after it up to the one it moved to: they move to the same one.
 uint8_t KeepSplitStep(uint32_t value, KeptSplits& splits);
 
+// The step by which the split moves a value from 256 up to kDirectSplitsEnd, kept once found.
+inline uint32_t SplitStepOf(uint32_t value, KeptSplits& splits) {
+    const uint32_t kept = splits.steps[value].load(std::memory_order_relaxed);
+    return (kept != 0 ? kept : KeepSplitStep(value, splits)) - 1u;
+}
+
 // The register product d t p of the triple that CalcPrescaler gives for a combined value from
 // 256 up to kDirectSplitsEnd at times clock t.
 inline uint32_t DirectTripleProduct(uint32_t combined, uint32_t t, KeptSplits& splits) {
-    uint32_t kept = splits.steps[combined].load(std::memory_order_relaxed);
-    if (kept == 0) {
-        kept = KeepSplitStep(combined, splits);
-    }
-    return t * (combined + kept - 1u);
+    return t * (combined + SplitStepOf(combined, splits));
 }
 
 // The register product d t p of the triple that CalcPrescaler gives for a combined value at
@@ -325,6 +333,36 @@ void TallyRateByRate(uint32_t eightFold, uint32_t first, uint32_t end, SurveyTal
         atRate = aboveRate;
     }
     tally.Add(end + 1 - stretchFirst, stretchTimes != 0, stretchTimes);
+}
+
+// Register products m = d t p by times clock, 0 where a times clock has none.
+using ProductsByTimesClock = std::array<uint32_t, kHighestTimesClock + 1>;
+
+// A range of register products, (low, high]: empty where high is at most low.
+struct ProductRange {
+    uint32_t low = 0;
+    uint32_t high = 0;
+};
+
+// The times clocks from kLowestTimesClock up to highest whose product lies in either range, as
+// bits by times clock.
+inline uint32_t TimesClocksWithin(const ProductsByTimesClock& products, uint32_t highest,
+                                  ProductRange first, ProductRange second = {}) {
+    const uint32_t firstWidth = first.high > first.low ? first.high - first.low : 0;
+    const uint32_t secondWidth = second.high > second.low ? second.high - second.low : 0;
+    uint32_t within = 0;
+    for (uint32_t t = kLowestTimesClock; t <= highest; ++t) {
+        // Unsigned differences on purpose: m - low - 1 < high - low exactly for m in (low, high].
+        const bool inFirst = products[t] - first.low - 1u < firstWidth;
+        const bool inSecond = products[t] - second.low - 1u < secondWidth;
+        within |= uint32_t{inFirst || inSecond} << t;
+    }
+    return within;
+}
+
+// The highest times clock of a set of bits by times clock, 0 for none.
+inline uint32_t HighestOf(uint32_t timesClocks) {
+    return timesClocks == 0 ? 0 : static_cast<uint32_t>(std::bit_width(timesClocks)) - 1;
 }
 
 // Counts of rates by times clock, 0 for the refused ones.

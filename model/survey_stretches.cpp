@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <bit>
 #include <cmath>
 #include <type_traits>
 #include <utility>
@@ -144,32 +143,6 @@ struct LowRateBounds {
     uint32_t eightFold = 0;  // E, low 32 bits
     uint32_t wrapped = 0;    // m up to it produces more than 42,949,672: 100 x p wraps
 };
-
-// Register products m = d t p by times clock.
-using ProductsByTimesClock = std::array<uint32_t, kHighestTimesClock + 1>;
-
-// A range of register products, (low, high]: empty where low = high.
-struct ProductRange {
-    uint32_t low = 0;
-    uint32_t high = 0;
-};
-
-// The times clocks whose product lies in either range, as bits by times clock.
-uint32_t TimesClocksWithin(const ProductsByTimesClock& products, uint32_t highest,
-                           ProductRange first, ProductRange second = {}) {
-    uint32_t within = 0;
-    for (uint32_t t = kLowestTimesClock; t <= highest; ++t) {
-        // Unsigned differences on purpose: m - low - 1 < high - low exactly for m in (low, high].
-        const bool inFirst = products[t] - first.low - 1u < first.high - first.low;
-        const bool inSecond = products[t] - second.low - 1u < second.high - second.low;
-        within |= uint32_t{inFirst || inSecond} << t;
-    }
-    return within;
-}
-
-uint32_t HighestOf(uint32_t timesClocks) {
-    return timesClocks == 0 ? 0 : static_cast<uint32_t>(std::bit_width(timesClocks)) - 1;
-}
 
 // The search's choice at a rate b up to 10000 when no times clock produces b itself, from each
 // times clock's register product (0 where it has none) and the nearest on each side: every m
@@ -312,7 +285,7 @@ CLowRateSplits::CLowRateSplits(uint32_t eightFold)
     const uint32_t upper = std::max(lowest, kPlainSplitsEnd + 1);
     if (upper <= top) {
         std::vector<uint64_t> marked((top - upper) / 64 + 1);
-        for (const uint32_t divisor : {11u, 13u, 17u, 19u, 23u, 25u, 29u, 31u, 37u, 49u}) {
+        for (const uint32_t divisor : kTakenDivisors) {
             for (uint32_t v = (upper + divisor - 1) / divisor * divisor; v <= top; v += divisor) {
                 marked[(v - upper) / 64] |= uint64_t{1} << ((v - upper) % 64);
             }

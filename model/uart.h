@@ -240,6 +240,6 @@ struct SurveyTally {
 void TallySearchAnswers(SearchKind search, uint32_t clock, uint32_t first, uint32_t last,
                         SurveyTally& tally);
 // Makes ready on the calling thread what TallySearchAnswers keeps at clock for every thread
-// that counts the current search's answers: ahead, threads counting side by side neither make
-// it each for itself nor fault its memory in turn.
+// that counts answers: ahead, threads counting side by side neither make it each for itself nor
+// fault its memory in turn. Once ready for a clock, it costs a few loads.
 void PrepareCurrentTallies(uint32_t clock);

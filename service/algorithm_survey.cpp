@@ -184,6 +184,7 @@ std::vector<Counts> CountInBlocks(uint64_t end, uint32_t threads, const Count& c
 // The survey counts of the rates 0 to end - 1 at clock, over up to threads threads.
 AcceptedRateCounts CountAcceptedRatesOn(uint32_t clock, uint32_t end, uint8_t useNewAlgorithm,
                                         uint32_t threads) {
+    PrepareCurrentTallies(clock);  // for either algorithm: the legacy one meets the splits too
     AcceptedRateCounts total;
     // Wherever clock x 8 fits 32 bits the model counts nearly all of the legacy algorithm's
     // rates in sure stretches, in a small part of a millisecond: less than a thread's start.
@@ -308,12 +309,8 @@ void SurveyAlgorithm(uint32_t& possibleRates, uint32_t& averageTcr, uint32_t& at
     // The rates below a quarter of the crystal, each tried once: counted now, or already.
     // averageTcr sums the chosen times clocks until the end.
     AcceptedRateCounts counts{possibleRates, averageTcr, attemptedRates, tcrCounts};
-    if (const std::optional<AcceptedRateCounts> ahead = TakeCountedAhead(useNewAlgorithm)) {
-        counts += *ahead;
-    } else {
-        PrepareCurrentTallies(GetModuleClock());  // ahead of the legacy count too
-        counts += CountAcceptedRates(g_crystalHz >> 2, useNewAlgorithm);
-    }
+    const std::optional<AcceptedRateCounts> ahead = TakeCountedAhead(useNewAlgorithm);
+    counts += ahead ? *ahead : CountAcceptedRates(g_crystalHz >> 2, useNewAlgorithm);
     possibleRates = counts.possibleRates;
     averageTcr = counts.timesClockSum;
     attemptedRates = counts.attemptedRates;
@@ -337,7 +334,6 @@ void StartSurveyAhead(const std::function<void()>& before) {
                 before();
             }
             const uint32_t clock = ScaleClock(kSurveyCrystalHz, kSurveyClockScale);
-            PrepareCurrentTallies(clock);
             try {
                 g_ahead.counts[0] = CountAcceptedRatesOn(clock, kSurveyCrystalHz >> 2, 0, threads);
                 g_ahead.counts[1] = CountAcceptedRatesOn(clock, kSurveyCrystalHz >> 2, 1, threads);
